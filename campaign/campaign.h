@@ -1,0 +1,54 @@
+// The state of one game: a set of global values shared by the kingdom
+// screen, the battlefield and the shop. SetUpCampaign gives every one of
+// them its starting value.
+#pragma once
+
+#include <cstdint>
+
+enum class CampaignPhase : int32_t {
+    SetUp = 0,    // set up on the next kingdom step
+    Running = 1,
+    Defeat = 3,   // the castle has fallen
+    Victory = 4,  // the demon king is beaten
+};
+
+// The audience at the throne.
+enum class Visit : int32_t {
+    Idle = 0,
+    WalkIn = 1,
+    Audience = 2,
+    WalkOut = 3,
+    EquipOpen = 4,
+    EquipClose = 5,
+    Shop = 6,
+    EquipCloseThenLeave = 7,
+};
+
+struct CampaignRecord {
+    CampaignPhase phase = CampaignPhase::SetUp;
+    int32_t gold = 0;
+    int32_t storyStage = 0;  // 0 before the opening, 1 opening, 2 audiences open, 3/4 villages
+    int32_t dayClock = 0;    // field steps since set-up
+    int32_t stepsPerFrame = 0;
+    int32_t waveTimer = 0;
+    int32_t waveInterval = 0;
+    int32_t recruitFee = 0;
+    int32_t recruitFeeStep = 0;
+    int32_t heroSerial = 0;       // serial of the next hero created
+    int32_t equipSelection = 0;   // item picked in the equip bar; -1 none, -2 reset request
+    float viewOffsetY = 0;        // 0 normally, down to -160 while the equip bar is open
+    Visit VisitStage = Visit::Idle;
+    int32_t visitTimer = 0;
+    Visit savedVisitStage = Visit::Idle;
+    int32_t kingPose = 0;
+    int32_t kingPoseTimer = 0;
+    int32_t EndStage = 0;  // victory and defeat sequences
+    int32_t endTimer = 0;
+    float endHeight = 0;   // victory: the banner's rotation
+    float endSpeed = 0;    // victory: the banner's zoom
+};
+
+extern CampaignRecord Campaign;
+
+const char* CampaignPhaseName(CampaignPhase phase);
+const char* VisitStageName(Visit stage);

@@ -1,0 +1,37 @@
+// Icon buttons: every command of the game is a 64x64 icon of texture slot 1,
+// drawn and hit-tested in the same call, every step. The ButtonList holds
+// the few icons that the title and the audience show as one row.
+#pragma once
+
+#include <cstdint>
+
+enum IconId : int32_t {
+    IconStart = 2,
+    IconOptions = 3,
+    IconStaff = 5,
+    IconBack = 6,
+    IconCharge = 7,
+    IconUnequip = 8,
+    IconSortie = 9,
+    IconEquip = 10,
+    IconShop = 11,
+    IconFastForward = 12,
+};
+
+inline constexpr int kButtonListSize = 15;
+
+struct ButtonListRecord {
+    int32_t entries[kButtonListSize] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    int32_t count = 0;
+};
+
+extern ButtonListRecord ButtonList;
+
+// True when the button fired this step (released inside its 48x48 box).
+bool IconButton(float x, float y, int32_t id);
+// True while the button is held down inside its box; no ripple, no sound.
+bool HoldButton(float x, float y, int32_t id);
+void ClearButtons();
+void AddButton(int32_t id);
+// Draws every listed icon; returns the id clicked this step, or -1.
+int32_t ButtonRow(float x, float y, int32_t wrap);

@@ -1,0 +1,183 @@
+#include "flow/scene.h"
+
+#include "campaign/campaign.h"
+#include "campaign/kingdom.h"
+#include "flow/buttons.h"
+#include "flow/screens.h"
+#include "platform/graphics.h"
+#include "platform/music.h"
+#include "platform/sprite.h"
+#include "platform/text.h"
+
+int32_t FrameCounter = 0;
+SceneId Scene = SceneId::None;
+int32_t SceneStage = 0;
+int32_t SceneTimer = 0;
+OptionFlagsRecord OptionFlags;
+ClickRippleRecord ClickRipple;
+SceneScreenTable SceneScreens = {TitleStep,        KingdomStep,   OptionsStep,     StaffPictureStep,
+                                 EndingStep,       PauseMenuStep, DrawTitleParade, DrawTitleBars};
+
+namespace {
+
+bool firstStepDone = false;
+
+constexpr int kBootSteps = 20;  // the title comes on the 21st step
+constexpr int kEffectsSlot = 9;
+constexpr int kMonsterSheetSlot = 8;
+
+void EnterTitleWithButtons() {
+    Scene = SceneId::Title;
+    ClearButtons();
+    AddButton(IconStart);
+    AddButton(IconOptions);
+    AddButton(IconStaff);
+}
+
+void BootStep() {
+    ++SceneTimer;
+    if (SceneTimer > kBootSteps) {
+        ClearTextSlots();
+        OutlineTexture(kMonsterSheetSlot);
+        SceneStage = 0;
+        SceneTimer = 0;
+        Scene = SceneId::Title;
+    }
+}
+
+void TitleScene() {
+    switch (SceneScreens.title()) {
+        case IconStart:  // the kingdom screen starts in SetUp and so sets up a new game
+            SceneStage = 0;
+            SceneTimer = 0;
+            Scene = SceneId::Kingdom;
+            break;
+        case IconOptions:
+            SceneStage = 1;
+            SceneTimer = 0;
+            Scene = SceneId::OptionsScreen;
+            break;
+        case IconStaff:
+            SceneStage = 1;
+            SceneTimer = 0;
+            Scene = SceneId::StaffPicture;
+            break;
+        default: break;
+    }
+}
+
+void KingdomScene() {
+    switch (SceneScreens.kingdom()) {
+        case 1:  // defeat
+            StopMusic();
+            Scene = SceneId::Title;
+            SceneStage = 0;
+            break;
+        case 2:  // the demon king is beaten
+            PlayMusic("sound/clr.mid", false);
+            Scene = SceneId::Ending;
+            SceneStage = 0;
+            break;
+        case 3:  // menu: nothing else changes, so the game resumes where it stopped
+            Scene = SceneId::PauseMenu;
+            break;
+        default: break;
+    }
+}
+
+void PauseMenuScene() {
+    switch (SceneScreens.pauseMenu()) {
+        case 1:  // start over
+            Scene = SceneId::Kingdom;
+            Campaign.phase = CampaignPhase::SetUp;
+            SceneStage = 0;
+            SceneTimer = 0;
+            break;
+        case 2:  // back to the title; the music keeps playing
+            Scene = SceneId::Title;
+            Campaign.phase = CampaignPhase::SetUp;
+            SceneStage = 0;
+            SceneTimer = 0;
+            break;
+        case 3:
+            Scene = SceneId::Kingdom;
+            break;
+        default: break;
+    }
+}
+
+void RunScene() {
+    switch (Scene) {
+        case SceneId::Boot: BootStep(); break;
+        case SceneId::Title: TitleScene(); break;
+        case SceneId::Kingdom: KingdomScene(); break;
+        case SceneId::OptionsScreen:
+            SceneScreens.titleParade();
+            SceneScreens.titleBars();
+            // SceneStage stays 1, so the title shows at once, without its fade-in.
+            if (SceneScreens.options()) EnterTitleWithButtons();
+            break;
+        case SceneId::StaffPicture:
+            SceneScreens.titleParade();
+            if (SceneScreens.staffPicture()) EnterTitleWithButtons();
+            break;
+        case SceneId::Ending:
+            if (SceneScreens.ending()) {
+                Scene = SceneId::Title;
+                SceneStage = 0;
+            }
+            break;
+        case SceneId::PauseMenu: PauseMenuScene(); break;
+        case SceneId::None: break;
+    }
+}
+
+// A bluish ring that grows from scale 1.75 to 3.75 over 9 steps as it darkens.
+void DrawClickRipple() {
+    ClickRipple.time -= 1;
+    if (ClickRipple.time <= 0) {
+        ClickRipple.time = 0;
+        return;
+    }
+    const float t = ClickRipple.time;
+    const float s = 4 - 0.25f * t;
+    const uint32_t rg = static_cast<uint32_t>(static_cast<int>(25 * t)) & 0xFF;
+    const uint32_t b = static_cast<uint32_t>(static_cast<int>(12 * t + 135)) & 0xFF;
+    DrawSprite(ClickRipple.x - 16 * s, ClickRipple.y - 16 * s, s, s, 0, kEffectsSlot, Argb(255, rg, rg, b),
+               32, 0, 32, 32, kBlendAdd, 0);
+}
+
+}  // namespace
+
+void GameStep() {
+    FrameCounter = (FrameCounter + 1) % 65536;
+    if (!firstStepDone) {
+        firstStepDone = true;
+        Scene = SceneId::Boot;
+        OptionFlags.sound = 1;
+        OptionFlags.news = 1;
+        OptionFlags.briefLog = 1;
+    }
+    RunScene();
+    DrawClickRipple();
+}
+
+void StartClickRipple(float x, float y) {
+    ClickRipple.x = x + 24;
+    ClickRipple.y = y + 24;
+    ClickRipple.time = 10;
+}
+
+const char* SceneName(SceneId scene) {
+    switch (scene) {
+        case SceneId::None: return "None";
+        case SceneId::Boot: return "Boot";
+        case SceneId::Title: return "Title";
+        case SceneId::Kingdom: return "Kingdom";
+        case SceneId::OptionsScreen: return "OptionsScreen";
+        case SceneId::StaffPicture: return "StaffPicture";
+        case SceneId::Ending: return "Ending";
+        case SceneId::PauseMenu: return "PauseMenu";
+    }
+    return "None";
+}

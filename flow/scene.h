@@ -1,0 +1,59 @@
+// The scene machine: GameStep runs once per step, advances FrameCounter,
+// runs the screen of the current Scene, follows the result it reports and
+// draws the click ripple last. Only the scene machine changes Scene.
+#pragma once
+
+#include <cstdint>
+
+enum class SceneId : int32_t {
+    None = 0,  // only before the first step
+    Boot = 1,
+    Title = 3,
+    Kingdom = 5,
+    OptionsScreen = 6,
+    StaffPicture = 7,
+    Ending = 8,
+    PauseMenu = 9,
+};
+
+struct OptionFlagsRecord {
+    uint8_t sound = 0;     // 1: sound effects are played
+    uint8_t news = 0;      // 1: events are shown as news banners
+    uint8_t briefLog = 0;  // 1: brief message log; 0: the road's detailed lines too
+};
+
+struct ClickRippleRecord {
+    float x = -32;
+    float y = -32;
+    float time = 0;
+};
+
+extern int32_t FrameCounter;  // 0..65535, advanced at the start of every step
+extern SceneId Scene;
+extern int32_t SceneStage;
+extern int32_t SceneTimer;
+extern OptionFlagsRecord OptionFlags;
+extern ClickRippleRecord ClickRipple;
+
+// The screens as the scene machine calls them. Tests may put their own
+// functions here to drive the scene graph with chosen results.
+struct SceneScreenTable {
+    int32_t (*title)();
+    int32_t (*kingdom)();
+    bool (*options)();
+    bool (*staffPicture)();
+    bool (*ending)();
+    int32_t (*pauseMenu)();
+    void (*titleParade)();
+    void (*titleBars)();
+};
+
+extern SceneScreenTable SceneScreens;
+
+void GameStep();
+
+// Called by an icon button that has just fired, with its top-left corner.
+void StartClickRipple(float x, float y);
+
+// The name of a scene as the headless runner prints it ("Title", ...).
+const char* SceneName(SceneId scene);

@@ -1,0 +1,120 @@
+#include "platform/backend/display.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/graphics.h"
+
+namespace {
+
+SDL_Window* attachedWindow = nullptr;
+
+uint32_t ReadLe32(const unsigned char* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// Reads width and height from the file's own header, so that a forged size
+// is refused before SDL allocates whatever the header claims.
+bool ReadBitmapSize(SDL_RWops* file, long* width, long* height, std::string* reason) {
+    unsigned char head[26] = {};
+    const size_t got = SDL_RWread(file, head, 1, sizeof head);
+    SDL_RWseek(file, 0, RW_SEEK_SET);
+    if (got < 18 || head[0] != 'B' || head[1] != 'M') {
+        *reason = "not a bitmap file";
+        return false;
+    }
+    const uint32_t infoSize = ReadLe32(head + 14);
+    if (infoSize == 12) {  // the old OS/2 header: 16-bit sizes
+        if (got < 22) { *reason = "truncated header"; return false; }
+        *width = head[18] | head[19] << 8;
+        *height = head[20] | head[21] << 8;
+    } else if (infoSize >= 16 && got >= 26) {
+        *width = static_cast<int32_t>(ReadLe32(head + 18));
+        *height = static_cast<int32_t>(ReadLe32(head + 22));
+    } else {
+        *reason = "unknown header";
+        return false;
+    }
+    // A negative height marks a top-down bitmap; the size is its magnitude.
+    if (*height < 0) *height = -*height;
+    if (*width <= 0 || *height <= 0 || *width > kMaxBitmapSide || *height > kMaxBitmapSide) {
+        *reason = "unsupported size";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void BackendAttachWindow(void* sdlWindow) { attachedWindow = static_cast<SDL_Window*>(sdlWindow); }
+void* BackendWindow() { return attachedWindow; }
+
+bool BackendPresent(const uint32_t* pixels) {
+    if (!attachedWindow) return true;
+    SDL_Surface* surface = SDL_GetWindowSurface(attachedWindow);
+    if (!surface) return false;
+    if (surface->w < kScreenWidth || surface->h < kScreenHeight) return false;
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    const int pitch = kScreenWidth * 4;
+    if (surface->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+        surface->format->format == SDL_PIXELFORMAT_RGB888) {
+        auto* dst = static_cast<unsigned char*>(surface->pixels);
+        for (int y = 0; y < kScreenHeight; ++y)
+            std::memcpy(dst + y * surface->pitch, pixels + y * kScreenWidth, pitch);
+    } else {
+        SDL_ConvertPixels(kScreenWidth, kScreenHeight, SDL_PIXELFORMAT_ARGB8888, pixels, pitch,
+                          surface->format->format, surface->pixels, surface->pitch);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return SDL_UpdateWindowSurface(attachedWindow) == 0;
+}
+
+void BackendShowMessage(const char* text) {
+    if (attachedWindow) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "", text, attachedWindow);
+    } else {
+        std::fprintf(stderr, "%s\n", text);
+    }
+}
+
+bool BackendLoadBitmap(const char* path, uint32_t* pixels256, std::string* reason) {
+    SDL_RWops* file = SDL_RWFromFile(path, "rb");
+    if (!file) {
+        *reason = "cannot open";
+        return false;
+    }
+    long width = 0, height = 0;
+    if (!ReadBitmapSize(file, &width, &height, reason)) {
+        SDL_RWclose(file);
+        return false;
+    }
+    SDL_Surface* loaded = SDL_LoadBMP_RW(file, 1);
+    if (!loaded) {
+        *reason = SDL_GetError();
+        return false;
+    }
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!argb) {
+        *reason = SDL_GetError();
+        return false;
+    }
+    std::memset(pixels256, 0, sizeof(uint32_t) * kTextureSize * kTextureSize);
+    const int w = argb->w < kTextureSize ? argb->w : kTextureSize;
+    const int h = argb->h < kTextureSize ? argb->h : kTextureSize;
+    SDL_LockSurface(argb);
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const unsigned char*>(argb->pixels) +
+                                                            y * argb->pitch);
+        for (int x = 0; x < w; ++x) {
+            const uint32_t texel = row[x];
+            // Colour key: opaque black is transparent black.
+            pixels256[y * kTextureSize + x] = texel == 0xFF000000u ? 0u : texel;
+        }
+    }
+    SDL_UnlockSurface(argb);
+    SDL_FreeSurface(argb);
+    return true;
+}

@@ -1,0 +1,169 @@
+#include "platform/graphics.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/backend/display.h"
+#include "platform/text.h"
+
+namespace {
+
+struct TextureSlotRecord {
+    bool loaded = false;
+    char fileName[64] = {};  // the path it was loaded from, at most 63 characters
+    uint32_t pixels[kTextureSize * kTextureSize] = {};
+};
+
+TextureSlotRecord textureSlots[kTextureSlotCount];
+uint32_t framebuffer[kScreenWidth * kScreenHeight];
+bool graphicsReady = false;
+bool surfaceLost = false;
+
+constexpr int kFirstBlankSlot = 11;
+constexpr int kLastBlankSlot = 15;
+
+struct SlotFile {
+    int slot;
+    const char* path;
+};
+
+// Where every picture lives. Slot 10 is never filled; 11 to 15 are blank.
+constexpr SlotFile kSlotFiles[] = {
+    {0, "texture/system.bmp"},    {1, "texture/button.bmp"},    {2, "texture/bg.bmp"},
+    {3, "texture/bg2.bmp"},       {4, "texture/uuefont00.bmp"}, {5, "texture/uuefont01.bmp"},
+    {6, "texture/unit00.bmp"},    {7, "texture/logo.bmp"},      {8, "texture/enemy.bmp"},
+    {9, "texture/effect.bmp"},    {16, "texture/staff.bmp"},
+};
+
+bool ValidSlot(int slot) { return slot >= 0 && slot < kTextureSlotCount; }
+
+void ReleaseSlot(TextureSlotRecord& s) {
+    s.loaded = false;
+    std::memset(s.pixels, 0, sizeof s.pixels);
+}
+
+void CreateBlankSlots() {
+    for (int slot = kFirstBlankSlot; slot <= kLastBlankSlot; ++slot) {
+        ReleaseSlot(textureSlots[slot]);
+        textureSlots[slot].loaded = true;
+    }
+}
+
+bool LoadIntoSlot(const char* path, TextureSlotRecord& s) {
+    std::string reason;
+    if (BackendLoadBitmap(path, s.pixels, &reason)) {
+        s.loaded = true;
+        return true;
+    }
+    ReleaseSlot(s);
+    return false;
+}
+
+// A neighbour counts as figure unless it is transparent or an outline already.
+bool IsFigure(uint32_t word) { return word != 0 && word != kOutlineDark && word != kOutlineLight; }
+
+void OutlinePixels(uint32_t* p, int x0, int y0, int width, int height) {
+    // Sides first (up, left, right, down), then corners.
+    static constexpr int kOffsets[8][2] = {{0, -1}, {-1, 0}, {1, 0}, {0, 1},
+                                           {1, 1},  {-1, -1}, {-1, 1}, {1, -1}};
+    for (int y = y0; y < y0 + height; ++y) {
+        for (int x = x0; x < x0 + width; ++x) {
+            if (x < 0 || y < 0 || x >= kTextureSize || y >= kTextureSize) continue;
+            uint32_t& pixel = p[y * kTextureSize + x];
+            if (pixel != 0) continue;
+            for (int n = 0; n < 8; ++n) {
+                const int nx = x + kOffsets[n][0], ny = y + kOffsets[n][1];
+                if (nx < 0 || ny < 0 || nx >= kTextureSize || ny >= kTextureSize) continue;
+                if (IsFigure(p[ny * kTextureSize + nx])) {
+                    pixel = n < 4 ? kOutlineDark : kOutlineLight;
+                    break;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+bool InitGraphics() {
+    std::memset(framebuffer, 0, sizeof framebuffer);
+    CreateBlankSlots();
+    graphicsReady = true;
+    surfaceLost = false;
+    return true;
+}
+
+void LoadTexture(const char* path, int slot) {
+    if (!ValidSlot(slot) || !path) return;
+    TextureSlotRecord& s = textureSlots[slot];
+    ReleaseSlot(s);
+    std::snprintf(s.fileName, sizeof s.fileName, "%s", path);
+    if (!LoadIntoSlot(path, s)) BackendShowMessage(path);
+}
+
+void LoadAllTextures() {
+    for (const SlotFile& f : kSlotFiles) LoadTexture(f.path, f.slot);
+}
+
+uint32_t* LockTexturePixels(int slot) {
+    if (!ValidSlot(slot) || !textureSlots[slot].loaded) return nullptr;
+    return textureSlots[slot].pixels;
+}
+
+void UnlockTexturePixels(int) {}
+
+void OutlineTexture(int slot) { OutlineRect(slot, 0, 0, kTextureSize, kTextureSize); }
+
+void OutlineRect(int slot, int x, int y, int width, int height) {
+    uint32_t* p = LockTexturePixels(slot);
+    if (!p) return;
+    OutlinePixels(p, x, y, width, height);
+    UnlockTexturePixels(slot);
+}
+
+bool BeginFrame() {
+    if (!graphicsReady) return false;
+    for (uint32_t& pixel : framebuffer) pixel = 0xFF000000u;
+    return true;
+}
+
+void EndFrame() {
+    if (!BackendPresent(framebuffer)) surfaceLost = true;
+}
+
+void NoteSurfaceLost() { surfaceLost = true; }
+
+bool DeviceNeedsReset() { return surfaceLost; }
+bool DeviceIsLost() { return false; }
+
+void ResetDevice() {
+    for (TextureSlotRecord& s : textureSlots) ReleaseSlot(s);
+    ReleaseSystemFonts();
+    CreateSystemFonts();
+    // Every slot that came from a file is read again; the blank ones are
+    // made blank again. Pictures painted at run time are not repainted.
+    for (int slot = 0; slot < kTextureSlotCount; ++slot) {
+        TextureSlotRecord& s = textureSlots[slot];
+        if (s.fileName[0] != 0) {
+            if (!LoadIntoSlot(s.fileName, s)) BackendShowMessage(s.fileName);
+        }
+    }
+    CreateBlankSlots();
+    surfaceLost = false;
+}
+
+void ReleaseGraphics() {
+    ReleaseSystemFonts();
+    for (TextureSlotRecord& s : textureSlots) {
+        ReleaseSlot(s);
+        s.fileName[0] = 0;
+    }
+    graphicsReady = false;
+}
+
+uint32_t* Framebuffer() { return framebuffer; }
+
+bool TextureLoaded(int slot) { return ValidSlot(slot) && textureSlots[slot].loaded; }
+
+const char* TextureFileName(int slot) { return ValidSlot(slot) ? textureSlots[slot].fileName : ""; }

@@ -1,0 +1,63 @@
+// The graphics device: a 960x640 ARGB framebuffer in memory, the frame
+// bracket around every step, and the 17 texture slots every picture is cut
+// from. Each slot is a 256x256 picture of ARGB words; the word 0 is fully
+// transparent. Slots 11 to 15 start blank and receive the hero pictures.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int kScreenWidth = 960;
+inline constexpr int kScreenHeight = 640;
+inline constexpr int kTextureSlotCount = 17;
+inline constexpr int kTextureSize = 256;
+
+// Outline words painted by OutlineTexture / OutlineRect.
+inline constexpr uint32_t kOutlineDark = 0xAA0F0505;
+inline constexpr uint32_t kOutlineLight = 0x660F0505;
+
+// A file larger than this on either side is refused before it is decoded.
+inline constexpr int kMaxBitmapSide = 4096;
+
+// Creates the framebuffer and the blank slots 11 to 15. Called once by the shell.
+bool InitGraphics();
+
+// Releases the slot, loads the bitmap into it and records the path. On
+// failure the path is shown (message box, or standard error when headless)
+// and the slot stays empty.
+void LoadTexture(const char* path, int slot);
+void LoadAllTextures();
+
+// The slot's 256x256 ARGB words, pixel (x, y) at y * 256 + x; nullptr for an
+// empty slot or a slot number outside 0..16.
+uint32_t* LockTexturePixels(int slot);
+void UnlockTexturePixels(int slot);
+
+// Paints a one-pixel outline around every opaque figure of the slot:
+// transparent pixels touching a figure at a side become kOutlineDark, at a
+// corner only kOutlineLight.
+void OutlineTexture(int slot);
+
+// The same rule restricted to a rectangle of the slot (rows top to bottom,
+// left to right inside the rectangle; neighbours anywhere in the 256x256).
+void OutlineRect(int slot, int x, int y, int width, int height);
+
+// Frame bracket: BeginFrame clears the framebuffer to opaque black;
+// EndFrame shows the finished frame in the window, if there is one.
+bool BeginFrame();
+void EndFrame();
+
+// There is no device to lose here; the shell calls ResetDevice when the
+// window's drawing surface was lost. Reloads every file slot, recreates the
+// blank slots 11 to 15 and the system fonts.
+void NoteSurfaceLost();  // the shell was told the drawing surface is gone
+bool DeviceNeedsReset();
+bool DeviceIsLost();
+void ResetDevice();
+void ReleaseGraphics();
+
+// The finished (or current) frame, kScreenWidth * kScreenHeight ARGB words.
+uint32_t* Framebuffer();
+
+// Whether the slot holds a picture, and the file it came from ("" if none).
+bool TextureLoaded(int slot);
+const char* TextureFileName(int slot);

@@ -1,0 +1,52 @@
+#include "platform/input.h"
+
+#include <algorithm>
+
+bool LeftButtonMessage = false;
+
+namespace {
+
+MouseReader mouseReader = nullptr;
+PointerStateRecord pointer;
+bool rightButtonHeld = false;
+bool previousLeft = false;  // what this step's edges are measured against
+bool messageLatch = false;  // the window-message flag as it stood one step ago
+
+}  // namespace
+
+bool InitInput(MouseReader reader) {
+    mouseReader = reader;
+    pointer = PointerStateRecord{};
+    rightButtonHeld = false;
+    previousLeft = false;
+    messageLatch = false;
+    return true;
+}
+
+void UpdateInput() {
+    const MouseSample sample = mouseReader ? mouseReader() : MouseSample{};
+    const bool left = sample.ok && sample.left;
+    const bool right = sample.ok && sample.right;
+    const int px = std::clamp(sample.cursorX, 0, 960);
+    const int py = std::clamp(sample.cursorY, 0, 640);
+
+    pointer.pressed = left && !previousLeft;
+    pointer.released = previousLeft && !left;
+    pointer.held = left;
+    if (left) {
+        pointer.x = static_cast<float>(px / 2);
+        pointer.y = static_cast<float>(py / 2);
+    }
+    rightButtonHeld = right;
+
+    // The edges of a step compare the live button with the window-message
+    // flag of two steps earlier, not with the button of the previous step.
+    previousLeft = messageLatch;
+    messageLatch = LeftButtonMessage;
+}
+
+const PointerStateRecord& GetPointerState() { return pointer; }
+
+bool RightButtonHeld() { return rightButtonHeld; }
+
+void ReleaseInput() { mouseReader = nullptr; }

@@ -1,0 +1,9 @@
+// Background music: one standard MIDI file at a time, looped by the game
+// itself (TickMusicLoop rewinds a looping piece once it reaches its end).
+#pragma once
+
+void InitMusic();
+void PlayMusic(const char* path, bool loop);
+void StopMusic();
+void TickMusicLoop();
+void ReleaseMusic();

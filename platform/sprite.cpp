@@ -1,0 +1,258 @@
+// Our rasteriser: a textured quad as two screen-space triangles, drawn
+// with Direct3D's rules so that pictures come out as the game was drawn:
+//  - pixel centres at integer screen coordinates, the top-left fill
+//    convention on the triangles' edges;
+//  - texture coordinates interpolated across the quad, the nearest texel
+//    (the texel containing the sample) or bilinear sampling of the four
+//    texels around it, wrapping inside the 256x256 slot;
+//  - the tint modulating the texel's colour and alpha;
+//  - normal alpha blending, additive (one/one) or darkening
+//    (zero/one-minus-source-colour).
+// Unrotated quads, nearly every call, take a fast path with one texel row
+// per screen row and one texel column per screen column.
+#include "platform/sprite.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/graphics.h"
+
+namespace {
+
+constexpr int kTexMask = kTextureSize - 1;
+
+// x * y / 255 for 0..255 channels, exact at 0 and 255.
+inline uint32_t Mul255(uint32_t x, uint32_t y) { return (x * y + 255) >> 8; }
+
+struct Tint {
+    uint32_t a, r, g, b;
+};
+
+inline Tint TintOf(uint32_t colour) {
+    return {colour >> 24, (colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF};
+}
+
+enum class Mode { Normal, Add, Darken };
+
+inline Mode ModeOf(int blend) {
+    if (blend == kBlendAdd) return Mode::Add;
+    if (blend == kBlendDarken) return Mode::Darken;
+    return Mode::Normal;
+}
+
+// Modulates a texel by the tint and blends it onto the framebuffer pixel.
+template <Mode M>
+inline void BlendTexel(uint32_t& dst, uint32_t texel, const Tint& t) {
+    const uint32_t sa = Mul255(texel >> 24, t.a);
+    const uint32_t sr = Mul255((texel >> 16) & 0xFF, t.r);
+    const uint32_t sg = Mul255((texel >> 8) & 0xFF, t.g);
+    const uint32_t sb = Mul255(texel & 0xFF, t.b);
+    const uint32_t dr = (dst >> 16) & 0xFF, dg = (dst >> 8) & 0xFF, db = dst & 0xFF;
+    uint32_t r, g, b;
+    if constexpr (M == Mode::Add) {
+        r = std::min<uint32_t>(255, dr + sr);
+        g = std::min<uint32_t>(255, dg + sg);
+        b = std::min<uint32_t>(255, db + sb);
+    } else if constexpr (M == Mode::Darken) {
+        r = Mul255(dr, 255 - sr);
+        g = Mul255(dg, 255 - sg);
+        b = Mul255(db, 255 - sb);
+    } else {
+        if (sa == 0) return;
+        const uint32_t ia = 255 - sa;
+        r = (sr * sa + dr * ia + 255) >> 8;
+        g = (sg * sa + dg * ia + 255) >> 8;
+        b = (sb * sa + db * ia + 255) >> 8;
+    }
+    dst = 0xFF000000u | (r << 16) | (g << 8) | b;
+}
+
+// Bilinear sample at texel-space coordinates (u, v), texel centres at +0.5.
+inline uint32_t SampleBilinear(const uint32_t* tex, double u, double v) {
+    const double tu = u - 0.5, tv = v - 0.5;
+    const double fu = std::floor(tu), fv = std::floor(tv);
+    const int x0 = static_cast<int>(fu), y0 = static_cast<int>(fv);
+    const uint32_t wx = static_cast<uint32_t>((tu - fu) * 256.0);
+    const uint32_t wy = static_cast<uint32_t>((tv - fv) * 256.0);
+    const uint32_t t00 = tex[(y0 & kTexMask) * kTextureSize + (x0 & kTexMask)];
+    const uint32_t t10 = tex[(y0 & kTexMask) * kTextureSize + ((x0 + 1) & kTexMask)];
+    const uint32_t t01 = tex[((y0 + 1) & kTexMask) * kTextureSize + (x0 & kTexMask)];
+    const uint32_t t11 = tex[((y0 + 1) & kTexMask) * kTextureSize + ((x0 + 1) & kTexMask)];
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t c00 = (t00 >> shift) & 0xFF, c10 = (t10 >> shift) & 0xFF;
+        const uint32_t c01 = (t01 >> shift) & 0xFF, c11 = (t11 >> shift) & 0xFF;
+        const uint32_t top = c00 * (256 - wx) + c10 * wx;
+        const uint32_t bottom = c01 * (256 - wx) + c11 * wx;
+        const uint32_t c = (top * (256 - wy) + bottom * wy + (1u << 15)) >> 16;
+        out |= std::min<uint32_t>(c, 255) << shift;
+    }
+    return out;
+}
+
+struct Quad {
+    double x[4], y[4];  // top-left, top-right, bottom-right, bottom-left
+};
+
+// Pixel centres are at integer coordinates; with the top-left rule the
+// covered span of [lo, hi) is ceil(lo) .. ceil(hi) - 1.
+// Clipped to 0 .. limit - 1 before any conversion, so far-off corners are safe.
+inline void CoveredSpan(double lo, double hi, int limit, int* first, int* last) {
+    *first = static_cast<int>(std::clamp(std::ceil(lo), 0.0, double(limit)));
+    *last = static_cast<int>(std::clamp(std::ceil(hi), 0.0, double(limit))) - 1;
+}
+
+template <Mode M>
+void DrawAxisAligned(const Quad& q, const uint32_t* tex, const Tint& tint, int srcX, int srcY, int srcW,
+                     int srcH, bool bilinear) {
+    const double left = std::min(q.x[0], q.x[1]), right = std::max(q.x[0], q.x[1]);
+    const double top = std::min(q.y[0], q.y[3]), bottom = std::max(q.y[0], q.y[3]);
+    int x0, x1, y0, y1;
+    CoveredSpan(left, right, kScreenWidth, &x0, &x1);
+    CoveredSpan(top, bottom, kScreenHeight, &y0, &y1);
+    if (x0 > x1 || y0 > y1) return;
+
+    // Texture coordinate at each covered column and row, measured from the
+    // quad's top-left vertex, so a mirrored quad runs its texels backwards.
+    const double du = srcW / (q.x[1] - q.x[0]);
+    const double dv = srcH / (q.y[3] - q.y[0]);
+    uint32_t* fb = Framebuffer();
+
+    if (!bilinear) {
+        int columns[kScreenWidth];
+        for (int px = x0; px <= x1; ++px) {
+            const int u = static_cast<int>(std::floor(srcX + (px - q.x[0]) * du));
+            columns[px] = std::clamp(u, srcX, srcX + srcW - 1) & kTexMask;
+        }
+        for (int py = y0; py <= y1; ++py) {
+            const int v = static_cast<int>(std::floor(srcY + (py - q.y[0]) * dv));
+            const uint32_t* texRow = tex + (std::clamp(v, srcY, srcY + srcH - 1) & kTexMask) * kTextureSize;
+            uint32_t* row = fb + py * kScreenWidth;
+            for (int px = x0; px <= x1; ++px) {
+                const uint32_t texel = texRow[columns[px]];
+                if (texel != 0) BlendTexel<M>(row[px], texel, tint);
+            }
+        }
+        return;
+    }
+    for (int py = y0; py <= y1; ++py) {
+        const double v = srcY + (py - q.y[0]) * dv;
+        uint32_t* row = fb + py * kScreenWidth;
+        for (int px = x0; px <= x1; ++px) {
+            const uint32_t texel = SampleBilinear(tex, srcX + (px - q.x[0]) * du, v);
+            if (texel != 0) BlendTexel<M>(row[px], texel, tint);
+        }
+    }
+}
+
+// Edge function of the directed edge a -> b at p; with the triangle wound so
+// that its area is positive, the inside is where every edge function is >= 0.
+inline double Edge(double ax, double ay, double bx, double by, double px, double py) {
+    return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
+}
+
+// Top edges (horizontal, inside below) and left edges own the pixel centres
+// that lie exactly on them.
+inline bool OwnsBoundary(double ax, double ay, double bx, double by) {
+    const double dx = bx - ax, dy = by - ay;
+    return (dy == 0 && dx > 0) || dy < 0;
+}
+
+template <Mode M>
+void DrawTriangle(const double* tx, const double* ty, const Quad& q, const uint32_t* tex, const Tint& tint,
+                  int srcX, int srcY, int srcW, int srcH, bool bilinear) {
+    double ax = tx[0], ay = ty[0], bx = tx[1], by = ty[1], cx = tx[2], cy = ty[2];
+    double area = Edge(ax, ay, bx, by, cx, cy);
+    if (area == 0) return;
+    if (area < 0) {
+        std::swap(bx, cx);
+        std::swap(by, cy);
+    }
+    const bool ownAB = OwnsBoundary(ax, ay, bx, by);
+    const bool ownBC = OwnsBoundary(bx, by, cx, cy);
+    const bool ownCA = OwnsBoundary(cx, cy, ax, ay);
+
+    int x0, x1, y0, y1;
+    CoveredSpan(std::min({ax, bx, cx}), std::max({ax, bx, cx}) + 1, kScreenWidth, &x0, &x1);
+    CoveredSpan(std::min({ay, by, cy}), std::max({ay, by, cy}) + 1, kScreenHeight, &y0, &y1);
+
+    // The quad is the texel rectangle under one affine map; invert it.
+    const double ux = q.x[1] - q.x[0], uy = q.y[1] - q.y[0];
+    const double vx = q.x[3] - q.x[0], vy = q.y[3] - q.y[0];
+    const double det = ux * vy - uy * vx;
+    if (det == 0) return;
+    uint32_t* fb = Framebuffer();
+
+    for (int py = y0; py <= y1; ++py) {
+        for (int px = x0; px <= x1; ++px) {
+            const double e0 = Edge(ax, ay, bx, by, px, py);
+            const double e1 = Edge(bx, by, cx, cy, px, py);
+            const double e2 = Edge(cx, cy, ax, ay, px, py);
+            if (e0 < 0 || e1 < 0 || e2 < 0) continue;
+            if ((e0 == 0 && !ownAB) || (e1 == 0 && !ownBC) || (e2 == 0 && !ownCA)) continue;
+            const double rx = px - q.x[0], ry = py - q.y[0];
+            const double a = (rx * vy - ry * vx) / det;
+            const double b = (ux * ry - uy * rx) / det;
+            const double u = srcX + a * srcW, v = srcY + b * srcH;
+            uint32_t texel;
+            if (bilinear) {
+                texel = SampleBilinear(tex, u, v);
+            } else {
+                const int iu = std::clamp(static_cast<int>(std::floor(u)), srcX, srcX + srcW - 1);
+                const int iv = std::clamp(static_cast<int>(std::floor(v)), srcY, srcY + srcH - 1);
+                texel = tex[(iv & kTexMask) * kTextureSize + (iu & kTexMask)];
+            }
+            if (texel != 0) BlendTexel<M>(fb[py * kScreenWidth + px], texel, tint);
+        }
+    }
+}
+
+template <Mode M>
+void DrawQuad(const Quad& q, bool axisAligned, const uint32_t* tex, const Tint& tint, int srcX, int srcY,
+              int srcW, int srcH, bool bilinear) {
+    if (axisAligned) {
+        DrawAxisAligned<M>(q, tex, tint, srcX, srcY, srcW, srcH, bilinear);
+        return;
+    }
+    const double t1x[3] = {q.x[0], q.x[1], q.x[2]}, t1y[3] = {q.y[0], q.y[1], q.y[2]};
+    const double t2x[3] = {q.x[0], q.x[2], q.x[3]}, t2y[3] = {q.y[0], q.y[2], q.y[3]};
+    DrawTriangle<M>(t1x, t1y, q, tex, tint, srcX, srcY, srcW, srcH, bilinear);
+    DrawTriangle<M>(t2x, t2y, q, tex, tint, srcX, srcY, srcW, srcH, bilinear);
+}
+
+}  // namespace
+
+void DrawSprite(float x, float y, float scaleX, float scaleY, float angle, int slot, uint32_t colour,
+                int srcX, int srcY, int srcW, int srcH, int blend, uint8_t filter) {
+    const uint32_t* tex = LockTexturePixels(slot);
+    if (!tex || srcW <= 0 || srcH <= 0) return;
+
+    // Corners in screen pixels, as the vertex buffer would hold them (floats).
+    const float cx = 2 * x + srcW * scaleX, cy = 2 * y + srcH * scaleY;
+    const float hx = srcW * scaleX, hy = srcH * scaleY;
+    const float dx[4] = {-hx, hx, hx, -hx}, dy[4] = {-hy, -hy, hy, hy};
+    Quad q;
+    const bool axisAligned = angle == 0;
+    if (axisAligned) {
+        for (int i = 0; i < 4; ++i) {
+            q.x[i] = cx + dx[i];
+            q.y[i] = cy + dy[i];
+        }
+    } else {
+        const float t = -angle, c = std::cos(t), s = std::sin(t);
+        for (int i = 0; i < 4; ++i) {
+            q.x[i] = cx + (c * dx[i] - s * dy[i]);
+            q.y[i] = cy + (s * dx[i] + c * dy[i]);
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (!std::isfinite(q.x[i]) || !std::isfinite(q.y[i])) return;
+    }
+    const Tint tint = TintOf(colour);
+    const bool bilinear = filter != 0;
+    switch (ModeOf(blend)) {
+        case Mode::Add: DrawQuad<Mode::Add>(q, axisAligned, tex, tint, srcX, srcY, srcW, srcH, bilinear); break;
+        case Mode::Darken: DrawQuad<Mode::Darken>(q, axisAligned, tex, tint, srcX, srcY, srcW, srcH, bilinear); break;
+        case Mode::Normal: DrawQuad<Mode::Normal>(q, axisAligned, tex, tint, srcX, srcY, srcW, srcH, bilinear); break;
+    }
+}

@@ -1,0 +1,22 @@
+// DrawSprite: the one drawing operation of the game. A texel rectangle of a
+// texture slot is placed in the 480x320 logical screen (shown at twice its
+// size), scaled, rotated about its centre, tinted and blended into the
+// framebuffer, with Direct3D's rules for coverage, sampling and blending.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int kBlendDarken = -1;  // dst *= (1 - src colour)
+inline constexpr int kBlendAdd = 1;      // dst += src colour, alpha ignored
+inline constexpr int kBlendNormal = 0;   // any other value: alpha blending
+
+// x, y: logical top-left before rotation; a negative scale mirrors; angle in
+// radians, positive turns counter-clockwise on screen; colour is the ARGB
+// tint of all four corners; filter non-zero selects bilinear sampling.
+void DrawSprite(float x, float y, float scaleX, float scaleY, float angle, int slot, uint32_t colour,
+                int srcX, int srcY, int srcW, int srcH, int blend, uint8_t filter);
+
+// Packs four 0..255 channels into an ARGB word.
+constexpr uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}

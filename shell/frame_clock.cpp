@@ -1,0 +1,23 @@
+#include "shell/frame_clock.h"
+
+int AdvanceFrameClock(FrameClock& clock, uint32_t now) {
+    if (now == clock.previousTime) return 0;
+    clock.accumulator += static_cast<int32_t>(now - clock.previousTime) * kClockSpeed;
+    clock.previousTime = now;
+
+    int steps = 0;
+    while (clock.accumulator > kStepCost) {
+        if (steps == kMaxStepsPerPass) break;
+        clock.accumulator -= kStepCost;
+        // The backlog never exceeds five steps; a long stall is forgotten.
+        if (clock.accumulator >= 5000) clock.accumulator = 4000 + (clock.accumulator - 4000) % 1000;
+        ++steps;
+    }
+    return steps;
+}
+
+uint32_t MillisecondsUntilNextStep(const FrameClock& clock) {
+    const int32_t missing = kStepCost - clock.accumulator;  // > 0 when no step is due
+    if (missing < 0) return 1;
+    return static_cast<uint32_t>(missing / kClockSpeed + 1);
+}

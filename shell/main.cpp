@@ -1,0 +1,159 @@
+// The process entry: the one window, the message pump and the frame clock
+// that runs the game 60 steps per second while the window is active.
+#include <SDL.h>
+
+#include <cstdio>
+#include <ctime>
+#include <unistd.h>
+
+#include "platform/backend/display.h"
+#include "platform/graphics.h"
+#include "platform/input.h"
+#include "platform/random.h"
+#include "shell/frame_clock.h"
+#include "shell/step.h"
+#include "shell/window_icon.h"
+
+namespace {
+
+constexpr const char* kWindowTitle = "Quorvath - T o r b a n - ";
+
+struct ShellState {
+    SDL_Window* window = nullptr;
+    bool active = false;  // steps run only while the window has the focus
+    bool quit = false;
+    int exitCode = 0;
+};
+
+ShellState shell;
+
+// The buttons come from SDL's mouse state; the cursor is relative to the
+// client area and, while the left button is held, the mouse is captured so
+// that positions outside the window still arrive (UpdateInput clamps them).
+MouseSample ReadSdlMouse() {
+    MouseSample sample;
+    int x = 0, y = 0;
+    const Uint32 buttons = SDL_GetMouseState(&x, &y);
+    sample.ok = true;
+    sample.left = (buttons & SDL_BUTTON_LMASK) != 0;
+    sample.right = (buttons & SDL_BUTTON_RMASK) != 0;
+    sample.cursorX = x;
+    sample.cursorY = y;
+    return sample;
+}
+
+// The executable's directory becomes the current directory, so data files
+// are found beside it wherever the game is started from.
+void EnterExecutableDirectory() {
+    char* base = SDL_GetBasePath();
+    if (!base) return;
+    if (chdir(base) != 0) std::fprintf(stderr, "quorvath: cannot enter %s\n", base);
+    SDL_free(base);
+}
+
+void PlaceWindow() {
+    SDL_SetWindowSize(shell.window, kScreenWidth, kScreenHeight);
+    SDL_SetWindowPosition(shell.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    SDL_ShowWindow(shell.window);
+}
+
+void OnActivated() {
+    shell.active = true;
+    if (DeviceNeedsReset()) {
+        ResetDevice();
+        PlaceWindow();
+    }
+}
+
+void HandleEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT: shell.quit = true; break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_ESCAPE) shell.quit = true;  // at once, no confirmation
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                LeftButtonMessage = true;
+                SDL_CaptureMouse(SDL_TRUE);
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                LeftButtonMessage = true;
+                SDL_CaptureMouse(SDL_FALSE);
+            }
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_GAINED: OnActivated(); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: shell.active = false; break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                    // The window's drawing surface is gone; restore it now if we
+                    // are active, else when the window is activated again.
+                    NoteSurfaceLost();
+                    if (shell.active) OnActivated();
+                    break;
+                default: break;
+            }
+            break;
+        default: break;
+    }
+}
+
+bool CreateWindow() {
+    shell.window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
+                                    kScreenHeight, SDL_WINDOW_SHOWN);
+    if (!shell.window) return false;
+    SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
+    if (SDL_Surface* icon = CreateWindowIcon()) {
+        SDL_SetWindowIcon(shell.window, icon);
+        SDL_FreeSurface(icon);
+    }
+    BackendAttachWindow(shell.window);
+    return true;
+}
+
+void MainLoop() {
+    FrameClock clock;
+    clock.previousTime = SDL_GetTicks();
+    while (!shell.quit) {
+        // Pending messages are always handled before any step runs.
+        SDL_Event event;
+        if (SDL_PollEvent(&event)) {
+            HandleEvent(event);
+            continue;
+        }
+        const int steps = AdvanceFrameClock(clock, SDL_GetTicks());
+        // Time passing while inactive is drained without steps, never caught up.
+        for (int i = 0; i < steps && shell.active; ++i) RunGameStep();
+        // Nothing is due: sleep until the next step or the next event instead
+        // of spinning. The clock rule itself is unchanged.
+        const uint32_t wait = shell.active ? MillisecondsUntilNextStep(clock) : 50;
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
+    }
+}
+
+}  // namespace
+
+int main(int, char**) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "quorvath: cannot open a window: %s\n", SDL_GetError());
+        return 1;
+    }
+    EnterExecutableDirectory();
+    if (!CreateWindow()) {
+        std::fprintf(stderr, "quorvath: cannot create the window: %s\n", SDL_GetError());
+        SDL_Quit();
+        return 1;
+    }
+    if (!StartGameServices(ReadSdlMouse)) {
+        SDL_Quit();
+        return 0;
+    }
+    MainLoop();
+    StopGameServices();
+    SDL_DestroyWindow(shell.window);
+    SDL_Quit();
+    return shell.exitCode;
+}

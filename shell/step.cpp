@@ -1,0 +1,36 @@
+#include "shell/step.h"
+
+#include "flow/scene.h"
+#include "platform/graphics.h"
+#include "platform/music.h"
+#include "platform/sound.h"
+#include "platform/text.h"
+
+bool StartGameServices(MouseReader reader) {
+    if (!InitGraphics()) return false;
+    if (!InitInput(reader)) return false;
+    InitSound();  // a failure leaves effects silent
+    LoadAllTextures();
+    LoadAllSounds();
+    InitMusic();
+    CreateSystemFonts();
+    return true;
+}
+
+void RunGameStep() {
+    UpdateInput();
+    if (BeginFrame()) {
+        GameStep();
+        LeftButtonMessage = false;
+        EndFrame();
+    }
+    TickSoundCooldowns();
+    TickMusicLoop();
+}
+
+void StopGameServices() {
+    ReleaseMusic();
+    ReleaseSound();
+    ReleaseInput();
+    ReleaseGraphics();
+}

@@ -1,0 +1,16 @@
+// What the window and the headless runner share: the start-up of the
+// services in their fixed order, one step of the game, and the shutdown.
+#pragma once
+
+#include "platform/input.h"
+
+// Start-up after the window exists: graphics, input, sound, the texture and
+// effect files, music, system fonts. False when graphics or input fail.
+bool StartGameServices(MouseReader reader);
+
+// One step, always in this order: UpdateInput, BeginFrame, GameStep,
+// EndFrame, TickSoundCooldowns, TickMusicLoop.
+void RunGameStep();
+
+// Music, sound, input, graphics.
+void StopGameServices();

@@ -1,0 +1,160 @@
+#include "tools/sim/headless.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+
+#include "flow/scene.h"
+#include "platform/graphics.h"
+#include "platform/input.h"
+#include "platform/random.h"
+#include "shell/step.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO_UNUSED
+#include <stb/stb_image_write.h>
+
+namespace {
+
+struct ScriptedMouse {
+    bool left = false;
+    bool right = false;
+    int x = 0;  // window pixels
+    int y = 0;
+};
+
+ScriptedMouse mouse;
+std::vector<ScriptEvent> pending;  // sorted by step, stable
+int stepsRun = 0;
+
+MouseSample ReadScriptedMouse() {
+    MouseSample s;
+    s.ok = true;
+    s.left = mouse.left;
+    s.right = mouse.right;
+    s.cursorX = mouse.x;
+    s.cursorY = mouse.y;
+    return s;
+}
+
+void Apply(const ScriptEvent& e) {
+    mouse.x = e.x * 2;
+    mouse.y = e.y * 2;
+    switch (e.action) {
+        case ScriptAction::Down:
+            mouse.left = true;
+            LeftButtonMessage = true;  // as the window's button-down message would
+            break;
+        case ScriptAction::Up:
+            mouse.left = false;
+            LeftButtonMessage = true;
+            break;
+        case ScriptAction::Move: break;
+        case ScriptAction::RightDown: mouse.right = true; break;
+        case ScriptAction::RightUp: mouse.right = false; break;
+    }
+}
+
+bool ParseAction(const std::string& word, ScriptAction* action, bool* click) {
+    *click = false;
+    if (word == "down") *action = ScriptAction::Down;
+    else if (word == "up") *action = ScriptAction::Up;
+    else if (word == "move") *action = ScriptAction::Move;
+    else if (word == "rdown") *action = ScriptAction::RightDown;
+    else if (word == "rup") *action = ScriptAction::RightUp;
+    else if (word == "click") { *action = ScriptAction::Down; *click = true; }
+    else return false;
+    return true;
+}
+
+}  // namespace
+
+bool ParseScript(const std::string& text, std::vector<ScriptEvent>* events, std::string* error) {
+    std::istringstream in(text);
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos) line.resize(hash);
+        std::istringstream words(line);
+        std::string first;
+        if (!(words >> first)) continue;  // blank or comment
+        long step = 0, x = 0, y = 0;
+        std::string actionWord, extra;
+        char* end = nullptr;
+        step = std::strtol(first.c_str(), &end, 10);
+        ScriptAction action;
+        bool click = false;
+        const bool ok = end && *end == 0 && (words >> actionWord >> x >> y) && !(words >> extra) &&
+                        ParseAction(actionWord, &action, &click);
+        if (!ok || step < 1 || step > 100000000 || x < 0 || x > 480 || y < 0 || y > 320) {
+            if (error) *error = "line " + std::to_string(lineNumber) + ": expected STEP ACTION X Y";
+            return false;
+        }
+        events->push_back({static_cast<int>(step), action, static_cast<int>(x), static_cast<int>(y)});
+        if (click) events->push_back({static_cast<int>(step) + 1, ScriptAction::Up, static_cast<int>(x),
+                                      static_cast<int>(y)});
+    }
+    return true;
+}
+
+bool HeadlessStart(uint32_t seed) {
+    mouse = ScriptedMouse{};
+    pending.clear();
+    stepsRun = 0;
+    LeftButtonMessage = false;
+    SeedRandom(seed);
+    return StartGameServices(ReadScriptedMouse);
+}
+
+void HeadlessStop() { StopGameServices(); }
+
+void HeadlessQueue(const ScriptEvent& event) {
+    const auto at = std::upper_bound(pending.begin(), pending.end(), event.step,
+                                     [](int step, const ScriptEvent& e) { return step < e.step; });
+    pending.insert(at, event);
+}
+
+void HeadlessQueue(const std::vector<ScriptEvent>& events) {
+    for (const ScriptEvent& e : events) HeadlessQueue(e);
+}
+
+void HeadlessStep() {
+    const int next = stepsRun + 1;
+    size_t used = 0;
+    while (used < pending.size() && pending[used].step <= next) Apply(pending[used++]);
+    pending.erase(pending.begin(), pending.begin() + static_cast<long>(used));
+    RunGameStep();
+    stepsRun = next;
+}
+
+void HeadlessRun(int steps) {
+    for (int i = 0; i < steps; ++i) HeadlessStep();
+}
+
+int HeadlessStepCount() { return stepsRun; }
+
+void HeadlessMouseMove(int x, int y) { Apply({0, ScriptAction::Move, x, y}); }
+void HeadlessMouseDown(int x, int y) { Apply({0, ScriptAction::Down, x, y}); }
+void HeadlessMouseUp(int x, int y) { Apply({0, ScriptAction::Up, x, y}); }
+void HeadlessRightButton(bool down) {
+    Apply({0, down ? ScriptAction::RightDown : ScriptAction::RightUp, mouse.x / 2, mouse.y / 2});
+}
+
+bool WriteFramePng(const std::string& path) {
+    const uint32_t* fb = Framebuffer();
+    std::vector<unsigned char> rgb(static_cast<size_t>(kScreenWidth) * kScreenHeight * 3);
+    for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) {
+        rgb[i * 3 + 0] = static_cast<unsigned char>(fb[i] >> 16);
+        rgb[i * 3 + 1] = static_cast<unsigned char>(fb[i] >> 8);
+        rgb[i * 3 + 2] = static_cast<unsigned char>(fb[i]);
+    }
+    return stbi_write_png(path.c_str(), kScreenWidth, kScreenHeight, 3, rgb.data(), kScreenWidth * 3) != 0;
+}
+
+std::string StateLine() {
+    std::ostringstream line;
+    line << "step=" << stepsRun << " scene=" << SceneName(Scene);
+    return line.str();
+}

@@ -1,0 +1,49 @@
+// The game without a window: the real game code, the same rasteriser into
+// the framebuffer in memory, a virtual clock that runs exactly one step per
+// tick, and scripted pointer input. Used by quorvath-sim and by the tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class ScriptAction { Down, Up, Move, RightDown, RightUp };
+
+struct ScriptEvent {
+    int step = 0;  // applied just before this step runs (steps count from 1)
+    ScriptAction action = ScriptAction::Move;
+    int x = 0;     // logical coordinates, 0..480 and 0..320
+    int y = 0;
+};
+
+// Reads "STEP ACTION X Y" lines (ACTION: down, up, move, rdown, rup, or
+// click, which is down at STEP and up at STEP + 1). '#' starts a comment.
+// On a bad line returns false with the line number and reason in *error.
+bool ParseScript(const std::string& text, std::vector<ScriptEvent>* events, std::string* error);
+
+// Starts the services as the window would, but headless, with the random
+// generator seeded explicitly. False when the services could not start.
+bool HeadlessStart(uint32_t seed);
+void HeadlessStop();
+
+// Input that will be applied before the step it names.
+void HeadlessQueue(const ScriptEvent& event);
+void HeadlessQueue(const std::vector<ScriptEvent>& events);
+
+// Applies the input due at the next step, then runs that step.
+void HeadlessStep();
+void HeadlessRun(int steps);
+int HeadlessStepCount();  // steps run so far
+
+// Immediate input, for tests that drive the game step by step.
+void HeadlessMouseMove(int x, int y);
+void HeadlessMouseDown(int x, int y);
+void HeadlessMouseUp(int x, int y);
+void HeadlessRightButton(bool down);
+
+// The current frame as a 960x640 PNG.
+bool WriteFramePng(const std::string& path);
+
+// One line of key=value pairs: "step=N scene=NAME ...". Keys never change
+// meaning once added; new keys go at the end.
+std::string StateLine();
