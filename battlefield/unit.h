@@ -1,0 +1,129 @@
+// Everything that stands or moves on the road is a Unit: a hero, a
+// monster, a projectile or a spark. All units live in the UnitPool and are
+// addressed everywhere by their slot number (-1 = none).
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int kUnitPoolSize = 256;
+inline constexpr int kWaitingQueueSize = 128;
+inline constexpr int kGivenNameCount = 420;
+
+enum UnitState : int32_t {
+    Advancing = 0,  // on the road; for monsters and effects the one working state
+    Retreating = 1,
+    KnockedOut = 2,
+    RestingAfterRetreat = 3,
+    RestingAfterKnockout = 4,
+    Waiting = 6,
+};
+
+enum UnitSide : int32_t {
+    SideNone = 0,
+    SideHeroes = 2,
+    SideMonsters = 3,
+};
+
+// Kind 0 is a hero; monster kinds come from the MonsterTable; then effects.
+enum UnitKind : int32_t {
+    KindHero = 0,
+    HitSpark = 22,
+    ImpactSpark = 23,
+    FireBolt = 24,
+    WaterSplash = 25,
+    MagicShot = 26,
+};
+
+struct Unit {
+    int32_t kind;
+    uint8_t inUse;
+    uint8_t ready;  // set by the kind's set-up on the unit's first field step
+    int32_t timer;
+    int32_t state;  // UnitState
+    int32_t slot;   // the unit's own index in the UnitPool
+    int32_t reuseDelay;
+    int32_t side;   // UnitSide
+    float param1;   // guard: its Location index; projectile: the shooter's magic
+    float param2;   // projectile: the shooter's slot
+    float param3;
+    float param4;   // 1.0 marks the special named hero
+    int32_t hold;   // field steps without accelerating, set by a clash
+    uint8_t female;
+    int32_t serial;
+    char name[32];  // Shift-JIS, zero-terminated
+    float x;        // along the road
+    float y;        // height above the road
+    float vx;
+    float prevX;
+    float originY;
+    int32_t level;
+    int32_t exp;
+    int32_t personality;
+    int32_t hp;
+    int32_t maxHp;
+    int32_t attack;
+    int32_t defence;
+    int32_t weight;
+    int32_t magic;
+    int32_t speed;  // negative: a monster that never walks
+    int32_t effAttack;
+    int32_t effDefence;
+    int32_t effWeight;
+    int32_t effMagic;
+    int32_t effSpeed;
+    int32_t weapon;  // item indices 0..15 within their category, -1 none
+    int32_t look;
+    int32_t armour;
+    int32_t helmet;
+    int32_t shield;
+    float scaleX;  // negative draws the picture mirrored (facing left)
+    float scaleY;
+    int32_t texture;
+    int32_t cellX;
+    int32_t cellY;
+    int32_t cellW;
+    int32_t cellH;
+    float rotation;
+    int32_t red;
+    int32_t green;
+    int32_t blue;
+    int32_t alpha;
+    int32_t blend;
+    int32_t hpBarTimer;
+    uint8_t filter;
+    uint8_t visible;
+    uint8_t animated;
+};
+
+extern Unit UnitPool[kUnitPoolSize];
+extern int32_t WaitingQueue[kWaitingQueueSize];  // slots, -1 marks an empty place
+extern uint8_t NameUsed[kGivenNameCount];
+extern int32_t PersonalityCursor;
+extern float cameraX;  // the road's scroll position
+
+extern const char* const GivenNames[kGivenNameCount];
+extern const char* const SpecialHeroName;
+
+struct MonsterRow {
+    int32_t kind;
+    const char* name;
+    int32_t exp, hp, attack, defence, weight, magic, speed, cellX, cellY, size;
+};
+// The row of a monster kind, or nullptr for a kind that is not a monster.
+const MonsterRow* FindMonster(int32_t kind);
+
+int32_t SpawnUnit(float x, float y, int32_t kind, float param1, float param2, float param3, float param4);
+void FreeUnit(int32_t slot);
+void ClearUnits();
+void SortieAll();
+void QueuePush(int32_t slot);
+void QueuePop();
+void QueueClear();
+void DrawUnits();
+
+// The kind-specific set-ups, run by the field step on a unit's first step.
+void SetUpHero(Unit& u);
+void SetUpMonster(Unit& u);
+
+// The unit in a slot, or nullptr when the slot number is out of range.
+Unit* UnitAt(int32_t slot);
