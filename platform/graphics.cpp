@@ -44,10 +44,7 @@ void ReleaseSlot(TextureSlotRecord& s) {
 }
 
 void CreateBlankSlots() {
-    for (int slot = kFirstBlankSlot; slot <= kLastBlankSlot; ++slot) {
-        ReleaseSlot(textureSlots[slot]);
-        textureSlots[slot].loaded = true;
-    }
+    for (int slot = kFirstBlankSlot; slot <= kLastBlankSlot; ++slot) MakeBlankTexture(slot);
 }
 
 bool LoadIntoSlot(const char* path, TextureSlotRecord& s) {
@@ -104,6 +101,12 @@ void LoadTexture(const char* path, int slot) {
 
 void LoadAllTextures() {
     for (const SlotFile& f : kSlotFiles) LoadTexture(f.path, f.slot);
+}
+
+void MakeBlankTexture(int slot) {
+    if (!ValidSlot(slot)) return;
+    ReleaseSlot(textureSlots[slot]);
+    textureSlots[slot].loaded = true;
 }
 
 uint32_t* LockTexturePixels(int slot) {

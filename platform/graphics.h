@@ -27,6 +27,10 @@ bool InitGraphics();
 void LoadTexture(const char* path, int slot);
 void LoadAllTextures();
 
+// Gives a slot a blank (fully transparent) picture that came from no file,
+// as the hero slots 11 to 15 have. Tools and tests paint into it.
+void MakeBlankTexture(int slot);
+
 // The slot's 256x256 ARGB words, pixel (x, y) at y * 256 + x; nullptr for an
 // empty slot or a slot number outside 0..16.
 uint32_t* LockTexturePixels(int slot);
