@@ -1,6 +1,5 @@
 // Screens that have not been built yet: each gives the result of a screen
 // that is shown and never clicked. Each is replaced when its screen lands.
-#include "campaign/kingdom.h"
 #include "flow/screens.h"
 
 int32_t TitleStep() { return -1; }
@@ -10,4 +9,3 @@ bool OptionsStep() { return false; }
 int32_t PauseMenuStep() { return 0; }
 bool EndingStep() { return false; }
 bool StaffPictureStep() { return false; }
-int32_t KingdomStep() { return 0; }
