@@ -234,7 +234,9 @@ TEST(Campaign, AnAllOutChargeSendsEveryWaitingHero) {
     EXPECT_EQ(WaitingQueue[0], visitor);
     EXPECT_EQ(WaitingQueue[1], -1);
     for (const Unit& u : UnitPool) {
-        if (u.inUse && u.kind == KindHero) EXPECT_EQ(u.state, Advancing) << u.slot;
+        if (u.inUse && u.kind == KindHero) {
+            EXPECT_EQ(u.state, Advancing) << u.slot;
+        }
     }
     ASSERT_TRUE(GameDriver::RunUntil([] { return Campaign.VisitStage == Visit::Idle; }, 60));
     EXPECT_EQ(WaitingQueue[0], -1);
