@@ -49,7 +49,9 @@ inline void Put32(Bytes& b, uint32_t v) {
     Put16(b, v & 0xFFFF);
     Put16(b, v >> 16);
 }
-inline void PutId(Bytes& b, const char* id) { b.insert(b.end(), id, id + 4); }
+inline void PutId(Bytes& b, const char* id) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(id[i]));
+}
 
 inline void PutChunk(Bytes& b, const char* id, const Bytes& body, bool pad = true) {
     PutId(b, id);
@@ -101,7 +103,7 @@ inline Bytes RampWav(int frames, int16_t start = 1000, int16_t step = 3) {
 // A standard MIDI file of one track: one note held for noteTicks, the end
 // of the track at endTicks, 96 ticks to the quarter at 120 beats per
 // minute (so 96 ticks last half a second).
-inline Bytes OneNoteMidi(int noteTicks, int endTicks, uint8_t program = 19, uint8_t key = 60) {
+inline Bytes OneNoteMidi(int noteTicks, int endTicks, uint8_t program = 80, uint8_t key = 72) {
     auto vlq = [](Bytes& b, uint32_t v) {
         uint8_t tmp[4];
         int n = 0;

@@ -20,5 +20,6 @@ void BackendMusicStop();
 // The player's position and length in MIDI ticks. The length is 0 until
 // the piece has been rendered for the first time. False when no piece plays.
 bool BackendMusicPosition(int* currentTick, int* totalTicks);
-// Back to tick 0 while the piece keeps playing.
+// Back to tick 0; the piece goes on playing from there, also when the
+// player had already taken its end for the end of the music.
 void BackendMusicRewind();
