@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "road_fixture.h"
+#include "tools/sim/headless.h"
 
 using FieldStepTest = RoadTest;
 
@@ -293,4 +294,21 @@ TEST_F(FieldStepTest, AUnitOfNoKnownKindIsTakenOffTheRoad) {
     FieldStep();
     EXPECT_EQ(0, U(slot).inUse);
     EXPECT_EQ(5, U(slot).reuseDelay);
+}
+
+TEST_F(FieldStepTest, TheHeadlessStateLineTellsWhatIsOnTheRoad) {
+    const std::string empty = StateLine();
+    EXPECT_NE(std::string::npos, empty.find(" heroes=0 monsters=0 effects=0 maxlevel=0 places=LOOO")) << empty;
+    Hero(100);
+    const int best = Hero(50);
+    U(best).level = 4;
+    Monster(13, 204);
+    SpawnUnit(100, 0, HitSpark, 0, 0, 0, 0);
+    SpawnUnit(100, 0, MagicShot, 0, 0, 0, 0);
+    Locations[2].state = Cleared;
+    Locations[1].state = Liberated;
+    const std::string line = StateLine();
+    const std::string tail = " heroes=2 monsters=1 effects=2 maxlevel=4 places=LLCO";
+    ASSERT_GE(line.size(), tail.size());
+    EXPECT_EQ(tail, line.substr(line.size() - tail.size())) << line;
 }
