@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "battlefield/locations.h"
+#include "battlefield/unit.h"
 #include "flow/scene.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
@@ -216,8 +218,37 @@ bool WriteFramePng(const std::string& path) {
     return stbi_write_png(path.c_str(), kScreenWidth, kScreenHeight, 3, rgb.data(), kScreenWidth * 3) != 0;
 }
 
+namespace {
+
+// What stands on the road: units in use of each sort, the best hero's level.
+void AppendBattlefield(std::ostringstream& line) {
+    int heroes = 0, monsters = 0, effects = 0, maxLevel = 0;
+    for (const Unit& u : UnitPool) {
+        if (!u.inUse) continue;
+        if (u.kind == KindHero) {
+            ++heroes;
+            maxLevel = std::max(maxLevel, static_cast<int>(u.level));
+        } else if (FindMonster(u.kind)) {
+            ++monsters;
+        } else if (u.kind >= HitSpark && u.kind <= MagicShot) {
+            ++effects;
+        }
+    }
+    // The king's castle, the demon king's castle and the two villages.
+    std::string places;
+    for (int i = 0; i < 4; ++i) {
+        const int32_t state = Locations[i].state;
+        places += state == Liberated ? 'L' : state == Cleared ? 'C' : 'O';
+    }
+    line << " heroes=" << heroes << " monsters=" << monsters << " effects=" << effects << " maxlevel=" << maxLevel
+         << " places=" << places;
+}
+
+}  // namespace
+
 std::string StateLine() {
     std::ostringstream line;
     line << "step=" << stepsRun << " scene=" << SceneName(Scene);
+    AppendBattlefield(line);
     return line.str();
 }
