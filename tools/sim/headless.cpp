@@ -6,6 +6,8 @@
 
 #include "battlefield/locations.h"
 #include "battlefield/unit.h"
+#include "campaign/campaign.h"
+#include "items/catalogue.h"
 #include "flow/scene.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
@@ -244,11 +246,24 @@ void AppendBattlefield(std::ostringstream& line) {
          << " places=" << places;
 }
 
+// The campaign: phase, story, the day, gold, the throne and the storehouse.
+void AppendCampaign(std::ostringstream& line) {
+    int waiting = 0;
+    while (waiting < kWaitingQueueSize && WaitingQueue[waiting] != -1) ++waiting;
+    int store = 0;
+    for (int32_t count : Storehouse) store += count;
+    line << " phase=" << CampaignPhaseName(Campaign.phase) << " story=" << Campaign.storyStage
+         << " day=" << Campaign.dayClock / 1440 << " dayclock=" << Campaign.dayClock << " gold=" << Campaign.gold
+         << " waiting=" << waiting << " visit=" << VisitStageName(Campaign.VisitStage) << " store=" << store
+         << " recruitfee=" << Campaign.recruitFee;
+}
+
 }  // namespace
 
 std::string StateLine() {
     std::ostringstream line;
     line << "step=" << stepsRun << " scene=" << SceneName(Scene);
     AppendBattlefield(line);
+    AppendCampaign(line);
     return line.str();
 }
