@@ -7,6 +7,7 @@
 #include "platform/graphics.h"
 #include "platform/music.h"
 #include "platform/sprite.h"
+#include "platform/state_hash.h"
 #include "platform/text.h"
 
 int32_t FrameCounter = 0;
@@ -181,3 +182,5 @@ const char* SceneName(SceneId scene) {
     }
     return "None";
 }
+
+void HashSceneMachine(StateHash& hash) { hash.Int(firstStepDone); }

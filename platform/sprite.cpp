@@ -230,7 +230,7 @@ void DrawQuad(const Quad& q, bool axisAligned, const uint32_t* tex, const Tint& 
 void DrawSprite(float x, float y, float scaleX, float scaleY, float angle, int slot, uint32_t colour,
                 int srcX, int srcY, int srcW, int srcH, int blend, uint8_t filter) {
     const uint32_t* tex = LockTexturePixels(slot);
-    if (!tex || srcW <= 0 || srcH <= 0) return;
+    if (!tex || srcW <= 0 || srcH <= 0 || !FramePainting()) return;
 
     // Corners in screen pixels, as the vertex buffer would hold them (floats).
     const float cx = 2 * x + srcW * scaleX, cy = 2 * y + srcH * scaleY;
