@@ -308,16 +308,7 @@ TEST(Campaign, TheVictorySequenceLeadsToTheEnding) {
 
 TEST(Campaign, StartingOverResetsEverythingButTheOptions) {
     GameDriver game;
-    // Brief log off in the options first: a single short press flips a switch once.
-    ASSERT_TRUE(GameDriver::RunUntil([] { return Scene == SceneId::Title && SceneStage == 1; }, 200));
-    GameDriver::Steps(1);
-    GameDriver::Tap(218, 240);
-    ASSERT_EQ(Scene, SceneId::OptionsScreen);
-    HeadlessMouseDown(100, 210);
-    GameDriver::Steps(1);
-    HeadlessMouseUp(100, 210);
-    GameDriver::Steps(3);
-    ASSERT_EQ(OptionFlags.briefLog, 0);
+    ASSERT_TRUE(GameDriver::TurnBriefLogOff());
     GameDriver::Tap(426, 234);  // back
     ASSERT_EQ(Scene, SceneId::Title);
 

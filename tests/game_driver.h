@@ -54,6 +54,21 @@ public:
         return RunUntil([] { return Scene == SceneId::Kingdom && Campaign.phase == CampaignPhase::Running; }, 10);
     }
 
+    // From start-up into the options, where one short press turns the brief
+    // log off (a long one would flip the switch back and forth); true when
+    // the options show it off.
+    static bool TurnBriefLogOff() {
+        if (!RunUntil([] { return Scene == SceneId::Title && SceneStage == 1; }, 200)) return false;
+        HeadlessStep();
+        Tap(218, 240);  // the options button
+        if (Scene != SceneId::OptionsScreen) return false;
+        HeadlessMouseDown(100, 210);
+        HeadlessStep();
+        HeadlessMouseUp(100, 210);
+        HeadlessRun(3);
+        return OptionFlags.briefLog == 0;
+    }
+
     // Waits for the news line to come to rest, then clicks it away.
     static bool DismissNews() {
         if (!RunUntil([] { return NewsBannerShown(); }, 2000)) return false;

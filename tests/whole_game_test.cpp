@@ -211,16 +211,7 @@ class LeavingMidGame : public ::testing::TestWithParam<LeaveCase> {};
 TEST_P(LeavingMidGame, GivesAFreshGameWithTheOptionsKept) {
     WholeGame game(6);
     ASSERT_TRUE(game.Started());
-    // Brief log off first: one short press on its switch.
-    ASSERT_TRUE(GameDriver::RunUntil([] { return Scene == SceneId::Title && SceneStage == 1; }, 200));
-    GameDriver::Steps(1);
-    GameDriver::Tap(218, 240);
-    ASSERT_EQ(Scene, SceneId::OptionsScreen);
-    HeadlessMouseDown(100, 210);
-    GameDriver::Steps(1);
-    HeadlessMouseUp(100, 210);
-    GameDriver::Steps(3);
-    ASSERT_EQ(OptionFlags.briefLog, 0);
+    ASSERT_TRUE(GameDriver::TurnBriefLogOff());  // the autoplayer then leaves the options
 
     AutoplayStart();
     ASSERT_TRUE(GameDriver::AutoplayUntil(FirstRunningStep, 300));
