@@ -21,6 +21,7 @@
 #include "flow/scene.h"
 #include "flow/screens.h"
 #include "items/catalogue.h"
+#include "items/equip_bar.h"
 #include "items/shop.h"
 #include "items/status_panel.h"
 #include "items/stock.h"
@@ -276,6 +277,32 @@ TEST(Autoplayer, SendsTheFirstHeroesOutInTheBestGearTheStorehouseHolds) {
     EXPECT_EQ(UnitPool[third].armour, 0);   // the other robe
     EXPECT_EQ(Storehouse[MakeItemId(Armour, 0)], 0);
     EXPECT_EQ(Storehouse[MakeItemId(Weapon, 2)], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// With more kinds of item than the bar shows at once, the autoplayer drags
+// the row to reach the one it wants: here a storehouse of twelve kinds, in
+// which only the fluffy shield, the last of them, improves the named hero.
+TEST(Autoplayer, DragsTheEquipBarToReachGearOutOfSight) {
+    WholeGame game(3);
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(GameDriver::ToFirstAudience()) << StateLine();
+    for (int32_t id : {0, 1, 2, 3, 4, 5, 16, 17, 18, 32, 33, MakeItemId(Shield, 10)}) Storehouse[id] = 1;
+    const int32_t hero = WaitingQueue[0];
+    ASSERT_EQ(UnitPool[hero].shield, -1);
+
+    AutoplayStart();
+    ASSERT_TRUE(GameDriver::AutoplayUntil([=] { return UnitPool[hero].shield != -1; }, 600));
+    EXPECT_EQ(UnitPool[hero].shield, 10);
+    EXPECT_LT(equipScroll, -64 * 4);  // the row had to move well to the left
+    EXPECT_EQ(Storehouse[MakeItemId(Shield, 10)], 0);
+    // Nothing else was changed for nothing.
+    EXPECT_EQ(UnitPool[hero].weapon, 11);
+    EXPECT_EQ(UnitPool[hero].armour, 5);
+    EXPECT_EQ(UnitPool[hero].helmet, 8);
 }
 
 }  // namespace
