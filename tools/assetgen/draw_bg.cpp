@@ -182,8 +182,8 @@ void DrawKingdomRoad(Canvas& canvas, int ox, int oy, int w) {
 // Horizontal bands of palette colours from the top down, each written as its
 // colour and its height in rows ("c12"); where two bands meet, one row of each
 // is a checkerboard of both, a soft edge that still reads as pixel art:
-//   draw bands X Y W H c12 a10 i10
-ASSET_DRAWING(bands) {
+//   draw bg_bands X Y W H c12 a10 i10
+ASSET_DRAWING(bg_bands) {
     int row = 0;
     for (size_t b = 0; b < args.size() && row < h; ++b) {
         char colour = args[b][0];
@@ -204,7 +204,7 @@ ASSET_DRAWING(bands) {
 // The land of the kingdom backdrop, everything below the sky: far mountains,
 // rolling hills, the plain, the road. The sky above is left transparent, so the
 // drifting cloud strip behind shows through.
-ASSET_DRAWING(kingdom_land) {
+ASSET_DRAWING(bg_kingdom_land) {
     DrawStormSky(canvas, x, y, w);
     DrawFarRidge(canvas, x, y, w);
     DrawHillLayer(canvas, x, y, w, BackHillTop, 1, 2);
