@@ -213,3 +213,81 @@ ASSET_DRAWING(bg_kingdom_land) {
     DrawKingdomRoad(canvas, x, y, w);
     (void)h;
 }
+
+// ---------------------------------------------------------------------------
+// The ending's landscape, a peaceful night of celebration: rolling hills,
+// striped fields, the road the band marches along and a flowery meadow in
+// front. The ending scrolls it and draws it twice 128 texels apart, so every
+// shape here repeats exactly every 128 texels; the sky stays transparent for
+// the fireworks that burst behind it.
+namespace {
+
+constexpr float kEndingPeriod = 128;
+
+float Wave(float x, int cycles, float phase) {
+    return std::sin(x * 2 * kPi * cycles / kEndingPeriod + phase);
+}
+
+float FarHillTop(float x) { return 27 + 3 * Wave(x, 2, 0.4f) + 1.5f * Wave(x, 5, 1.1f); }
+float FieldHillTop(float x) { return 34 + 2.5f * Wave(x, 3, 2.0f) + 1.0f * Wave(x, 7, 0.3f); }
+
+unsigned WrappedHash(int x, int y, int seed) {
+    return Hash(((x % 128) + 128) % 128, y, seed);
+}
+
+char EndingTone(int x, int y) {
+    // A few stars in the night sky.
+    if (y < 22) {
+        unsigned h = WrappedHash(x, y, 31) % 241;
+        if (h == 0) return 'i';
+        if (h == 1 && y < 12) return 'y';
+        return 0;
+    }
+    float far = FarHillTop(x), field = FieldHillTop(x);
+    if (y < far) return 0;
+    if (y < field) {
+        // far hills, lit on their rims
+        bool lit = FarHillTop(x + 1) < FarHillTop(x - 1);
+        if (y - static_cast<int>(far) < (lit ? 2 : 1)) return 'g';
+        return 'e';
+    }
+    if (y < 43) {
+        // four fields with slanting hedges between them, green and gold,
+        // ploughed in stripes that follow the lie of the land
+        int depth = static_cast<int>(y - field);
+        int along = (x + (y - 34) + 128) % 128;
+        int fieldIndex = along / 32;
+        if (depth == 0 || along % 32 == 0) return 'f';
+        bool stripe = (depth / 2) % 2;
+        static const char fieldLight[4] = {'l', 't', 'g', 'O'};
+        static const char fieldDark[4] = {'g', 'N', 'f', 'm'};
+        return stripe ? fieldDark[fieldIndex] : fieldLight[fieldIndex];
+    }
+    if (y == 43) return 'f';
+    if (y < 51) {
+        // the road: rows 44..50, the band's feet on row 47
+        if (y == 44) return 't';
+        if (y == 50) return 'b';
+        return WrappedHash(x, y, 17) % 29 == 0 ? 't' : 'n';
+    }
+    // the meadow in front, the champion's feet on row 62: grass tufts and a
+    // scatter of flowers
+    if (y == 51) return 'g';
+    unsigned h = WrappedHash(x, y, 23) % 53;
+    if (h == 0) return 'M';
+    if (h == 1) return 'y';
+    if (h == 2) return 'w';
+    if (h < 8 && y % 2 == 0) return 'g';
+    return 'f';
+}
+
+}  // namespace
+
+ASSET_DRAWING(bg_ending_land) {
+    for (int j = 0; j < h; ++j) {
+        for (int i = 0; i < w; ++i) {
+            char c = EndingTone(i, j);
+            if (c) Plot(canvas, x + i, y + j, c);
+        }
+    }
+}
