@@ -273,11 +273,11 @@ char EndingTone(int x, int y) {
     // the meadow in front, the champion's feet on row 62: grass tufts and a
     // scatter of flowers
     if (y == 51) return 'g';
-    unsigned h = WrappedHash(x, y, 23) % 53;
+    // (no white flowers: the ending's white text lies over this meadow)
+    unsigned h = WrappedHash(x, y, 23) % 71;
     if (h == 0) return 'M';
     if (h == 1) return 'y';
-    if (h == 2) return 'w';
-    if (h < 8 && y % 2 == 0) return 'g';
+    if (h < 6 && y % 2 == 0) return 'g';
     return 'f';
 }
 
