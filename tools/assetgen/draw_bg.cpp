@@ -1,14 +1,13 @@
-// Drawing routines for the scenery sheets (texture/bg.bmp and texture/bg2.bmp):
-// the broad, geometric parts of the backdrops (skies, ridges, fields, walls,
-// floors) that would be unreadable as pixel grids. Everything with a shape of
-// its own (castles, trees, figures, furniture) is a grid in the .pic files,
-// laid over what these routines paint.
-//
-// Colours are always palette characters, and shades between two of them are
-// ordered dithering, so the pictures keep the shared palette.
+// Drawing routines for texture/bg.bmp: the broad, geometric parts of its
+// landscapes (the sky's bands, ridges, hills, fields, roads) that would be
+// unreadable as pixel grids. Everything with a shape of its own (castles,
+// villages, trees, clouds, the marching band) is a grid in the .pic files,
+// laid over what these routines paint. Every pixel is a palette colour; where
+// two colours meet softly they alternate in a checkerboard, never blend.
 #include "canvas.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -53,9 +52,9 @@ int KingdomZone(int x, int y) {
     return 2;
 }
 
-// tone 0 = sunlit, 1 = body, 2 = shade, 3 = deep shade
+// tone 0 = sunlit, 1 = body, 2 = shade
 char KingdomLandTone(int x, int y, int tone) {
-    static const char lands[3][4] = {{'l', 'g', 'e', 'f'}, {'O', 'N', 'm', 'b'}, {'P', 'p', 'k', 'k'}};
+    static const char lands[3][3] = {{'l', 'g', 'e'}, {'O', 'N', 'm'}, {'P', 'p', 'k'}};
     return lands[KingdomZone(x, y)][tone];
 }
 
@@ -184,10 +183,16 @@ void DrawKingdomRoad(Canvas& canvas, int ox, int oy, int w) {
 // is a checkerboard of both, a soft edge that still reads as pixel art:
 //   draw bg_bands X Y W H c12 a10 i10
 ASSET_DRAWING(bg_bands) {
+    for (const std::string& band : args) {
+        if (band.size() < 2 || band.find_first_not_of("0123456789", 1) != std::string::npos) {
+            assetgen::DrawingError("a band is its colour and its height in rows, like c12: " + band);
+            return;
+        }
+    }
     int row = 0;
     for (size_t b = 0; b < args.size() && row < h; ++b) {
         char colour = args[b][0];
-        int rows = std::stoi(args[b].substr(1));
+        int rows = std::atoi(args[b].c_str() + 1);
         char above = b > 0 ? args[b - 1][0] : colour;
         char below = b + 1 < args.size() ? args[b + 1][0] : colour;
         for (int r = 0; r < rows && row < h; ++r, ++row) {
@@ -211,7 +216,6 @@ ASSET_DRAWING(bg_kingdom_land) {
     DrawHillLayer(canvas, x, y, w, FrontHillTop, 0, 1);
     DrawKingdomField(canvas, x, y, w);
     DrawKingdomRoad(canvas, x, y, w);
-    (void)h;
 }
 
 // ---------------------------------------------------------------------------
@@ -247,8 +251,7 @@ char EndingTone(int x, int y) {
     if (y < far) return 0;
     if (y < field) {
         // far hills, lit on their rims
-        bool lit = FarHillTop(x + 1) < FarHillTop(x - 1);
-        if (y - static_cast<int>(far) < (lit ? 2 : 1)) return 'g';
+        if (y - static_cast<int>(far) < (FacesLight(FarHillTop, x) ? 2 : 1)) return 'g';
         return 'e';
     }
     if (y < 43) {
@@ -271,9 +274,8 @@ char EndingTone(int x, int y) {
         return WrappedHash(x, y, 17) % 29 == 0 ? 't' : 'n';
     }
     // the meadow in front, the champion's feet on row 62: grass tufts and a
-    // scatter of flowers
+    // scatter of flowers, none of them white, since white text lies over it
     if (y == 51) return 'g';
-    // (no white flowers: the ending's white text lies over this meadow)
     unsigned h = WrappedHash(x, y, 23) % 71;
     if (h == 0) return 'M';
     if (h == 1) return 'y';

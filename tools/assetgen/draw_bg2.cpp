@@ -1,6 +1,6 @@
 // Drawing routines for texture/bg2.bmp: the broad surfaces of the throne hall
-// and of the merchant's shop (stone walls, floors in perspective, wooden
-// planks). Doors, windows, the throne, shelves and wares are grids in the
+// and of the merchant's shop (sandstone walls, a floor in perspective,
+// wooden boards and panels). Doors, windows, the throne, shelves and wares are grids in the
 // .pic files, laid over these.
 #include "canvas.h"
 
@@ -25,6 +25,7 @@ void Plot(Canvas& canvas, int x, int y, char colour) { canvas.Put(x, y, PaletteC
 constexpr int kHallWallBottom = 18;  // first floor row
 constexpr float kVanishX = 134;      // the door, where the tile seams meet
 constexpr float kVanishY = -22;
+constexpr int kAudienceRow = 55;     // where the heroes' feet are before the king
 
 void DrawHallWall(Canvas& canvas, int ox, int oy, int w) {
     // Sandstone blocks 12 wide and 5 high in staggered courses, lit from the top
@@ -69,7 +70,7 @@ void DrawHallCarpet(Canvas& canvas, int ox, int oy, int h) {
     // The red carpet from the door to the foot of the king's dais, running a
     // little to the left as it comes forward, the way the heroes walk.
     for (int y = kHallWallBottom; y < h; ++y) {
-        float t = static_cast<float>(y - kHallWallBottom) / (55 - kHallWallBottom);
+        float t = static_cast<float>(y - kHallWallBottom) / (kAudienceRow - kHallWallBottom);
         float centre = kVanishX - 18 * t;
         float half = 7 + 11 * t;
         int left = static_cast<int>(std::lround(centre - half));
@@ -107,7 +108,10 @@ ASSET_DRAWING(bg2_planks) {
     char seam = args.size() > 2 ? args[2][0] : 'b';
     char light = args.size() > 3 ? args[3][0] : 't';
     int width = assetgen::ArgInt(args, 4, 8);
-    if (width < 3) assetgen::DrawingError("boards must be at least 3 texels wide");
+    if (width < 3) {
+        assetgen::DrawingError("boards must be at least 3 texels wide");
+        return;
+    }
     for (int j = 0; j < h; ++j) {
         for (int i = 0; i < w; ++i) {
             int across = vertical ? i : j, along = vertical ? j : i;
@@ -135,7 +139,10 @@ ASSET_DRAWING(bg2_panels) {
     char light = args.size() > 2 ? args[2][0] : 't';
     char shade = args.size() > 3 ? args[3][0] : 'k';
     int panelWidth = assetgen::ArgInt(args, 4, 20);
-    if (panelWidth < 6) assetgen::DrawingError("panels must be at least 6 texels wide");
+    if (panelWidth < 6) {
+        assetgen::DrawingError("panels must be at least 6 texels wide");
+        return;
+    }
     constexpr int kFrame = 3;
     for (int j = 0; j < h; ++j) {
         for (int i = 0; i < w; ++i) {
