@@ -45,6 +45,15 @@ class SheetTest : public testing::TestWithParam<assetgen::SheetDef> {};
 
 std::string SheetName(const testing::TestParamInfo<assetgen::SheetDef>& info) { return info.param.name; }
 
+}  // namespace
+
+namespace assetgen {
+// Names the sheet in test listings instead of dumping its bytes.
+void PrintTo(const SheetDef& sheet, std::ostream* out) { *out << sheet.name; }
+}  // namespace assetgen
+
+namespace {
+
 INSTANTIATE_TEST_SUITE_P(Textures, SheetTest, testing::ValuesIn(assetgen::kSheets), SheetName);
 
 uint32_t Le32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
@@ -272,6 +281,8 @@ struct PicErrorCase {
     const char* expected;  // part of the message, file and line included
 };
 
+void PrintTo(const PicErrorCase& c, std::ostream* out) { *out << c.what; }
+
 class PicErrorTest : public PicTest, public testing::WithParamInterface<PicErrorCase> {};
 
 TEST_P(PicErrorTest, NamesFileLineAndReason) {
@@ -424,6 +435,8 @@ TEST(Palette, RefusesBlackDuplicatesAndBadLines) {
         {"k 000000 black\n", "p.txt:1: pure black means transparent"},
         {"k 222034 ink\nk 45283c plum\n", "p.txt:2: 'k' is named twice"},
         {"# fine\nk 22203\n", "p.txt:2: expected a character, a blank and six hex digits"},
+        {"k 22203g ink\n", "p.txt:1: expected a character, a blank and six hex digits"},
+        {"k2 222034 ink\n", "p.txt:1: expected a character, a blank and six hex digits"},
         {". 222034 dot\n", "p.txt:1: '.' cannot name a colour"},
     };
     for (const auto& c : cases) {

@@ -52,13 +52,21 @@ bool LoadPalette(const std::string& text, const std::string& fileName, std::stri
         if (first == line.size() || line[first] == '#') continue;
 
         const std::string where = fileName + ":" + std::to_string(lineNumber) + ": ";
-        // "c RRGGBB name": one character, a blank, six hex digits.
+        // "c RRGGBB name": one character, a blank, exactly six hex digits.
         const char name = line[first];
-        unsigned r = 0, g = 0, b = 0;
-        char tail = 0;
-        if (first + 2 >= line.size() || !IsSpace(line[first + 1]) ||
-            std::sscanf(line.c_str() + first + 1, " %2x%2x%2x%c", &r, &g, &b, &tail) < 3 ||
-            (tail != 0 && !IsSpace(tail))) {
+        size_t digits = first + 1;
+        while (digits < line.size() && IsSpace(line[digits])) ++digits;
+        uint32_t rgb = 0;
+        bool ok = digits > first + 1 && digits + 6 <= line.size() &&
+                  (digits + 6 == line.size() || IsSpace(line[digits + 6]));
+        for (size_t i = digits; ok && i < digits + 6; ++i) {
+            const char c = line[i];
+            const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                        : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            ok = d >= 0;
+            rgb = rgb * 16 + static_cast<uint32_t>(d);
+        }
+        if (!ok) {
             error = where + "expected a character, a blank and six hex digits (RRGGBB)";
             return false;
         }
@@ -70,7 +78,7 @@ bool LoadPalette(const std::string& text, const std::string& fileName, std::stri
             error = where + "'" + std::string(1, name) + "' is named twice";
             return false;
         }
-        const Rgb colour{static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)};
+        const Rgb colour{static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb)};
         if (colour == kTransparent) {
             error = where + "pure black means transparent and cannot be a palette colour";
             return false;
