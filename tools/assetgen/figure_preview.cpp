@@ -9,8 +9,10 @@
 // (8, 14) plus each layer's offset, both walking frames, and the game's own
 // OutlineRect outlines the cell. The top panel shows those cells at 4x,
 // facing right as on the road. The bottom panel draws the same heroes
-// straight from the parts sheet with DrawSprite, facing left and unoutlined,
-// as the audience at the throne and the ending show them.
+// straight from the parts sheet with DrawSprite, facing left and without
+// any outline, as the audience at the throne and the ending show them, on
+// the near-black of the title screen, where the parade walks unoutlined
+// too: the hardest ground for dark hair and dark armour to read on.
 #include <cstdio>
 #include <vector>
 
@@ -54,8 +56,8 @@ constexpr Outfit kOutfits[] = {
     {{4, 15, 3, 11, 3}, "long sword, iron breastplate, brave helm, kite shield"},
     {{0, 8, 0, 1, 11}, "wooden sword, robe, wooden cap, trial shield"},
     {{11, 2, 5, 4, 5}, "dragon lance, speed mantle, spike helmet, repulsion shield"},
-    {{4, 1, 3, -1, 3}, "long sword, iron breastplate, kite shield"},
-    {{-1, 13, -1, -1, -1}, "bare"},
+    {{4, 13, 3, -1, 3}, "long sword, iron breastplate, kite shield"},
+    {{-1, 10, -1, -1, -1}, "bare"},
 };
 constexpr int kOutfitCount = sizeof kOutfits / sizeof kOutfits[0];
 
@@ -130,7 +132,8 @@ struct Image {
     }
 };
 
-constexpr uint32_t kBackdrop = 0x8CB46E;  // grass, as the road beneath the heroes
+constexpr uint32_t kBackdrop = 0x8CB46E;       // grass, as the road beneath the heroes
+constexpr uint32_t kTitleBackdrop = 0x0A0A0A;  // the title screen behind its parade
 constexpr uint32_t kGap = 0x4A5A48;
 constexpr int kZoom = 4;
 constexpr int kColumns = 4;
@@ -157,7 +160,7 @@ void DrawComposedPanel(Image& image) {
 void DrawFacingLeftPanel(Image& image, int top) {
     BeginFrame();
     uint32_t* frame = Framebuffer();
-    for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) frame[i] = 0xFF000000u | kBackdrop;
+    for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) frame[i] = 0xFF000000u | kTitleBackdrop;
     // Four rows of four, each figure 32 texels at 2 screen pixels per
     // logical pixel: s = 1 puts a texel on 4x4 screen pixels.
     for (int n = 0; n < kOutfitCount; ++n) {
