@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -141,6 +142,24 @@ TEST(EnemySheet, MonsterFramesKeepATransparentMarginAtTheirCellEdges) {
         if (edge) touching += std::string(cell.name) + "\n  ";
     }
     EXPECT_EQ(touching, "") << "monster frames drawn up to their cell edge";
+}
+
+// The title draws the logo cell at scale 2 from x = 0, so only its texels 0
+// to 239 reach the 480-wide screen; the picture is centred on texel 120.
+TEST(LogoSheet, TheLogoIsCentredOnTheHalfOfTheCellThatIsOnScreen) {
+    const uint32_t* pixels = LoadSheet(assetgen::kSheets[7]);
+    ASSERT_NE(pixels, nullptr);
+    ASSERT_STREQ(assetgen::kSheets[7].name, "logo");
+    int left = kTextureSize, right = -1;
+    for (int y = 128; y < 192; ++y)
+        for (int x = 0; x < kTextureSize; ++x)
+            if (Texel(pixels, x, y) != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_GE(right, 0) << "the logo cell is empty";
+    EXPECT_LE(right, 239) << "part of the logo lies off screen";
+    EXPECT_NEAR((left + right) / 2.0, 120.0, 2.0) << "the logo spans texels " << left << " to " << right;
 }
 
 // ---------------------------------------------------------------------------
@@ -422,6 +441,57 @@ TEST_F(PicTest, AnErrorInASheetNamesItsFile) {
     fs::remove_all(folder);
     EXPECT_FALSE(ok);
     EXPECT_NE(error.find("broken.pic:4: unknown drawing routine 'nothing_here'"), std::string::npos) << error;
+}
+
+// The `lettering` routine: Unifont glyphs, bold, centred, with an edge.
+class LetteringTest : public PicTest {
+protected:
+    void SetUp() override {
+        PicTest::SetUp();
+        std::string loadError;
+        ASSERT_TRUE(assetgen::LoadHexFont(QUORVATH_UNIFONT_HEX, font, loadError)) << loadError;
+        assetgen::SetLetteringFonts(&font, &font);
+    }
+    assetgen::HexFont font;
+};
+
+TEST_F(LetteringTest, DrawsEachGlyphPixelTwiceWideCentredAndEdged) {
+    ASSERT_TRUE(Apply("draw lettering 0 0 20 18 1 w k I\n")) << error;
+    const std::vector<std::string> rows = HexRows(QUORVATH_UNIFONT_HEX, U'I');
+    ASSERT_EQ(rows.size(), 16u);
+    // One glyph of 8 plus the bold column is 9 wide: centred in 20 it starts at 5,
+    // one row down for the edge.
+    std::vector<std::string> expected(18, std::string(20, '.'));
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x)
+            if (rows[y][x] == '#') expected[1 + y][5 + x] = expected[1 + y][6 + x] = 'w';
+    for (int y = 0; y < 18; ++y)
+        for (int x = 0; x < 20; ++x) {
+            if (expected[y][x] == 'w') continue;
+            bool near = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    near |= nx >= 0 && ny >= 0 && nx < 20 && ny < 18 && expected[ny][nx] == 'w';
+                }
+            if (near) expected[y][x] = 'k';
+        }
+    for (int y = 0; y < 18; ++y) {
+        std::string got;
+        for (int x = 0; x < 20; ++x)
+            got += At(x, y) == C('w') ? 'w' : At(x, y) == C('k') ? 'k' : At(x, y) == assetgen::kTransparent ? '.' : '?';
+        EXPECT_EQ(got, expected[y]) << "row " << y;
+    }
+}
+
+TEST_F(LetteringTest, RefusesTextThatDoesNotFitOrHasNoGlyph) {
+    EXPECT_FALSE(Apply("draw lettering 0 0 17 18 1 w k II\n"));
+    EXPECT_NE(error.find("cell.pic:1: draw lettering: \"II\" is 20x18 texels and does not fit"), std::string::npos)
+        << error;
+    EXPECT_FALSE(Apply("draw lettering 0 0 100 40 1 w k \xF0\x9F\x98\x80\n"));  // not in Unifont's first plane
+    EXPECT_NE(error.find("no Unifont glyph"), std::string::npos) << error;
+    EXPECT_FALSE(Apply("draw lettering 0 0 100 40 9 w k A\n"));
+    EXPECT_NE(error.find("SCALE must be 1 to 8"), std::string::npos) << error;
 }
 
 // ---------------------------------------------------------------------------

@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
     assetgen::HexFont font, fallback;
     if (!assetgen::LoadHexFont(fontPath, font, error)) return Fail(error);
     if (!assetgen::LoadHexFont(fallbackPath, fallback, error)) return Fail(error);
+    assetgen::SetLetteringFonts(&font, &fallback);
 
     // 11 sheets of 192 KiB each: on the heap, not the stack.
     auto canvases = std::make_unique<assetgen::Canvas[]>(assetgen::kSheetCount);

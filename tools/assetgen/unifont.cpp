@@ -16,7 +16,20 @@ int HexDigit(char c) {
     return -1;
 }
 
+const HexFont* gLetteringPreferred = nullptr;
+const HexFont* gLetteringFallback = nullptr;
+
 }  // namespace
+
+void SetLetteringFonts(const HexFont* preferred, const HexFont* fallback) {
+    gLetteringPreferred = preferred;
+    gLetteringFallback = fallback;
+}
+
+const HexGlyph* LetteringGlyph(char32_t c) {
+    if (!gLetteringPreferred || !gLetteringFallback) return nullptr;
+    return FindGlyph(c, *gLetteringPreferred, *gLetteringFallback);
+}
 
 bool LoadHexFont(const std::string& path, HexFont& font, std::string& error) {
     std::ifstream in(path);

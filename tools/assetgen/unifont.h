@@ -28,6 +28,12 @@ const HexGlyph* FindGlyph(char32_t c, const HexFont& preferred, const HexFont& f
 // 16x16 cell whose top-left texel is (x, y): 8-wide glyphs sit 4 texels in.
 void DrawGlyphCell(Canvas& canvas, int x, int y, const HexGlyph& glyph, Rgb colour);
 
+// The fonts drawing routines letter with (the `lettering` routine): set by
+// the generator once it has read Unifont. LetteringGlyph gives nullptr for a
+// character in neither font, or before the fonts are set.
+void SetLetteringFonts(const HexFont* preferred, const HexFont* fallback);
+const HexGlyph* LetteringGlyph(char32_t c);
+
 // Fills uuefont00 (glyphs 0..255) and uuefont01 (256..495; its row 15 stays
 // empty). A character in neither font is an error.
 bool DrawGlyphSheets(const HexFont& preferred, const HexFont& fallback, Canvas& sheet0, Canvas& sheet1,
