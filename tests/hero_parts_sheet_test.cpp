@@ -106,13 +106,14 @@ TEST(HeroPartsSheet, WalkingFramesAreTheStandingFramesOnePixelUp) {
 
 // Icons are shown at scale 4 in the shop and the equip bar: each item fills
 // most of its 16x16 cell (the longer side of what it covers spans 12 texels
-// or more), so none shrinks to a speck beside the others.
-TEST(HeroPartsSheet, EveryItemIconFillsItsCell) {
+// or more), so none shrinks to a speck beside the others. The placeholder
+// positions 12 to 15 of each category have no icon.
+TEST(HeroPartsSheet, EveryItemIconFillsItsCellAndPlaceholdersHaveNone) {
     const uint32_t* sheet = LoadParts();
     ASSERT_NE(sheet, nullptr);
     std::string faults;
     for (int category = 0; category < 4; ++category) {
-        for (int index = 0; index < kRealItems; ++index) {
+        for (int index = 0; index < 16; ++index) {
             int left = 16, right = -1, top = 16, bottom = -1;
             for (int y = 0; y < 16; ++y) {
                 for (int x = 0; x < 16; ++x) {
@@ -121,8 +122,9 @@ TEST(HeroPartsSheet, EveryItemIconFillsItsCell) {
                     top = std::min(top, y), bottom = std::max(bottom, y);
                 }
             }
-            const int span = std::max(right - left, bottom - top) + 1;
-            if (span < 12)
+            const int span = right < 0 ? 0 : std::max(right - left, bottom - top) + 1;
+            const bool real = index < kRealItems;
+            if ((real && span < 12) || (!real && span != 0))
                 faults += "category " + std::to_string(category) + " index " + std::to_string(index) + " spans " +
                           std::to_string(span) + "\n";
         }
