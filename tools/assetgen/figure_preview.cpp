@@ -3,21 +3,21 @@
 //   quorvath-figure-preview PARTS.bmp OUT.png
 //
 // Loads the parts sheet with the game's own loader into texture slot 6 and
-// paints a set of heroes the way the game paints a hero's picture: the
-// 64x32 cell of its serial number in hero texture 11 is cleared, the five
-// layers are copied in (weapon first, shield last) at the body's place
-// (8, 14) plus each layer's offset, both walking frames, and the game's own
-// OutlineRect outlines the cell. The top panel shows those cells at 4x,
-// facing right as on the road. The bottom panel draws the same heroes
-// straight from the parts sheet with DrawSprite, facing left and without
-// any outline, as the audience at the throne and the ending show them, on
-// the near-black of the title screen, where the parade walks unoutlined
-// too: the hardest ground for dark hair and dark armour to read on.
+// dresses a set of heroes in the unit pool, then lets the game's own
+// ComputeHeroStats paint each hero's picture: both walking frames, layer on
+// layer, outlined, in the cell of its serial number in hero texture 11.
+// The top panel shows those cells at 4x, facing right as on the road. The
+// bottom panel draws the same heroes with the game's DrawHeroFigureAtFrame,
+// straight from the parts sheet, facing left and without any outline, as
+// the audience at the throne and the ending show them, on the near-black of
+// the title screen, where the parade walks unoutlined too: the hardest
+// ground for dark hair and dark armour to read on.
 #include <cstdio>
 #include <vector>
 
+#include "battlefield/hero_figure.h"
+#include "battlefield/unit.h"
 #include "platform/graphics.h"
-#include "platform/sprite.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
@@ -25,18 +25,10 @@
 namespace {
 
 constexpr int kPartsSlot = 6;
-constexpr int kHeroSlot = 11;
-
-// Where each layer sits relative to the body: 0 weapon, 1 body, 2 armour,
-// 3 helmet, 4 shield. The body's own place in a 32x32 frame is (8, 14).
-struct LayerOffset {
-    int dx, dy;
-};
-constexpr LayerOffset kLayerOffsets[5] = {{6, -1}, {0, 0}, {0, 0}, {-1, -3}, {-2, 1}};
 
 // Part values in layer order: weapon, body look, armour, helmet, shield.
 struct Outfit {
-    int parts[5];
+    int32_t parts[5];
     const char* note;
 };
 
@@ -61,53 +53,23 @@ constexpr Outfit kOutfits[] = {
 };
 constexpr int kOutfitCount = sizeof kOutfits / sizeof kOutfits[0];
 
-// The hero picture cell of a serial number inside its hero texture.
-int CellX(int serial) { return (serial % 4) * 64; }
-int CellY(int serial) { return ((serial % 32) / 4) * 32; }
-
-void ClearCell(uint32_t* pixels, int x, int y, int width, int height) {
-    for (int j = 0; j < height; ++j)
-        for (int i = 0; i < width; ++i) pixels[(y + j) * kTextureSize + x + i] = 0;
-}
-
-// Copies a rectangle, leaving the destination wherever the source is the word 0.
-void CopyKeyed(uint32_t* dst, int dstX, int dstY, const uint32_t* src, int srcX, int srcY, int width, int height) {
-    for (int j = 0; j < height; ++j) {
-        for (int i = 0; i < width; ++i) {
-            const uint32_t texel = src[(srcY + j) * kTextureSize + srcX + i];
-            if (texel != 0) dst[(dstY + j) * kTextureSize + dstX + i] = texel;
-        }
-    }
-}
-
-void PaintHero(int serial, const Outfit& outfit) {
-    uint32_t* hero = LockTexturePixels(kHeroSlot);
-    const uint32_t* parts = LockTexturePixels(kPartsSlot);
-    const int cx = CellX(serial), cy = CellY(serial);
-    ClearCell(hero, cx, cy, 64, 32);
-    for (int k = 0; k < 5; ++k) {
-        const int v = outfit.parts[k];
-        if (v < 0) continue;
-        const int srcX = (v % 8) * 32, srcY = (v / 8 + 2 * k) * 16;
-        const int x = cx + kLayerOffsets[k].dx + 8, y = cy + kLayerOffsets[k].dy + 14;
-        CopyKeyed(hero, x, y, parts, srcX, srcY, 16, 16);
-        CopyKeyed(hero, x + 32, y, parts, srcX + 16, srcY, 16, 16);
-    }
-    UnlockTexturePixels(kPartsSlot);
-    UnlockTexturePixels(kHeroSlot);
-    OutlineRect(kHeroSlot, cx, cy, 64, 32);
-}
-
-// The figure straight from the parts sheet, facing left, as the audience
-// and the ending draw it: each layer mirrored about the anchor.
-void DrawFacingLeft(const Outfit& outfit, float x, float y, float s) {
-    for (int k = 0; k < 5; ++k) {
-        const int v = outfit.parts[k];
-        if (v < 0) continue;
-        const float scale = 2.0f * s;
-        DrawSprite(x - kLayerOffsets[k].dx * scale, y + kLayerOffsets[k].dy * scale, -scale, scale, 0.0f,
-                   kPartsSlot, 0xFFFFFFFFu, (v % 8) * 32, (v / 8 + 2 * k) * 16, 16, 16, kBlendNormal, 0);
-    }
+// A hero of the given serial in the pool slot of the same number, wearing
+// the outfit, its picture painted as the game paints it.
+void DressHero(int serial, const Outfit& outfit) {
+    Unit& u = UnitPool[serial];
+    u = Unit{};
+    u.inUse = 1;
+    u.ready = 1;
+    u.slot = serial;
+    u.serial = serial;
+    u.texture = kPartsSlot;
+    u.cellW = u.cellH = 16;
+    u.weapon = outfit.parts[0];
+    u.look = outfit.parts[1];
+    u.armour = outfit.parts[2];
+    u.helmet = outfit.parts[3];
+    u.shield = outfit.parts[4];
+    ComputeHeroStats(serial);
 }
 
 struct Image {
@@ -144,16 +106,18 @@ void DrawComposedPanel(Image& image) {
     for (int n = 0; n < kOutfitCount; ++n) {
         const int left = (n % kColumns) * kCellW + 8, top = (n / kColumns) * kCellH + 8;
         image.Fill(left, top, 64 * kZoom, 32 * kZoom, kBackdrop);
-        const uint32_t* hero = LockTexturePixels(kHeroSlot);
+        // The picture cell of serial n, as the road draws it from.
+        const int slot = HeroPictureTexture(n), cellX = (n % 4) * 64, cellY = ((n % 32) / 4) * 32;
+        const uint32_t* hero = LockTexturePixels(slot);
         for (int y = 0; y < 32; ++y) {
             for (int x = 0; x < 64; ++x) {
-                const uint32_t word = hero[(CellY(n) + y) * kTextureSize + CellX(n) + x];
+                const uint32_t word = hero[(cellY + y) * kTextureSize + cellX + x];
                 if (word == 0) continue;
                 for (int j = 0; j < kZoom; ++j)
                     for (int i = 0; i < kZoom; ++i) image.Blend(left + x * kZoom + i, top + y * kZoom + j, word);
             }
         }
-        UnlockTexturePixels(kHeroSlot);
+        UnlockTexturePixels(slot);
     }
 }
 
@@ -165,7 +129,7 @@ void DrawFacingLeftPanel(Image& image, int top) {
     // logical pixel: s = 1 puts a texel on 4x4 screen pixels.
     for (int n = 0; n < kOutfitCount; ++n) {
         const float anchorX = 60.0f + (n % 4) * 120.0f, anchorY = 12.0f + (n / 4) * 78.0f;
-        DrawFacingLeft(kOutfits[n], anchorX + 32.0f, anchorY, 1.0f);
+        DrawHeroFigureAtFrame(kOutfits[n].parts, anchorX + 32.0f, anchorY, 1.0f, true, 0);
     }
     for (int y = 0; y < kScreenHeight; ++y)
         for (int x = 0; x < kScreenWidth && x < image.width; ++x) image.Put(x, top + y, frame[y * kScreenWidth + x]);
@@ -187,7 +151,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quorvath-figure-preview: cannot load %s\n", argv[1]);
         return 1;
     }
-    for (int n = 0; n < kOutfitCount; ++n) PaintHero(n, kOutfits[n]);
+    for (int n = 0; n < kOutfitCount; ++n) DressHero(n, kOutfits[n]);
 
     const int rows = (kOutfitCount + kColumns - 1) / kColumns;
     const int composedHeight = rows * kCellH + 8;
