@@ -21,3 +21,12 @@ uint32_t MillisecondsUntilNextStep(const FrameClock& clock) {
     if (missing < 0) return 1;
     return static_cast<uint32_t>(missing / kClockSpeed + 1);
 }
+
+MainLoopPass PassMainLoop(FrameClock& clock, uint32_t now, bool active) {
+    const int steps = AdvanceFrameClock(clock, now);
+    // Also while inactive the loop sleeps only until the next step is due:
+    // the credit keeps accruing then and is drained without steps, and a
+    // longer sleep would leave a backlog that runs as a burst of steps the
+    // moment the window comes back.
+    return {active ? steps : 0, MillisecondsUntilNextStep(clock)};
+}
