@@ -2,7 +2,11 @@
 
 int AdvanceFrameClock(FrameClock& clock, uint32_t now) {
     if (now == clock.previousTime) return 0;
-    clock.accumulator += static_cast<int32_t>(now - clock.previousTime) * kClockSpeed;
+    int64_t credit = clock.accumulator + static_cast<int64_t>(now - clock.previousTime) * kClockSpeed;
+    // A stall of hours does not fit the accumulator: fold it now, to what the
+    // fold of the first pass below would leave.
+    if (credit > INT32_MAX) credit = 5000 + (credit - 5000) % 1000;
+    clock.accumulator = static_cast<int32_t>(credit);
     clock.previousTime = now;
 
     int steps = 0;

@@ -53,6 +53,13 @@ TEST(FrameClock, AStallIsForgottenAfterFiveSteps) {
     EXPECT_LT(clock.accumulator, 1000);
 }
 
+TEST(FrameClock, AStallOfHoursIsForgottenLikeAnyOther) {
+    // Ten hours of milliseconds times 60 would not fit the accumulator.
+    FrameClock clock{5, 0};
+    EXPECT_EQ(AdvanceFrameClock(clock, 5 + 10u * 3600u * 1000u), 2);
+    EXPECT_EQ(clock.accumulator, 3000);
+}
+
 TEST(FrameClock, SixtyStepsPerSecond) {
     FrameClock clock{0, 0};
     int steps = 0;
