@@ -293,6 +293,12 @@ void QueueClear() {
     for (int32_t& place : WaitingQueue) place = -1;
 }
 
+namespace {
+// The queue is empty from the start, so nothing reads a queue of slot 0s
+// before the first game is set up.
+const bool queueEmptyAtStart = (QueueClear(), true);
+}  // namespace
+
 void SetUpHero(Unit& u) {
     u.ready = 1;
     u.texture = kHeroPartsSheet;

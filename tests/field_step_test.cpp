@@ -308,7 +308,8 @@ TEST_F(FieldStepTest, TheHeadlessStateLineTellsWhatIsOnTheRoad) {
     Locations[2].state = Cleared;
     Locations[1].state = Liberated;
     const std::string line = StateLine();
-    const std::string tail = " heroes=2 monsters=1 effects=2 maxlevel=4 places=LLCO";
-    ASSERT_GE(line.size(), tail.size());
-    EXPECT_EQ(tail, line.substr(line.size() - tail.size())) << line;
+    // The road's keys follow the step and the scene; later keys come after them.
+    const std::string road = " heroes=2 monsters=1 effects=2 maxlevel=4 places=LLCO";
+    EXPECT_EQ(line.find(road), line.find(" heroes=")) << line;
+    EXPECT_NE(line.find(road), std::string::npos) << line;
 }
