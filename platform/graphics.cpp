@@ -11,7 +11,7 @@ namespace {
 
 struct TextureSlotRecord {
     bool loaded = false;
-    char fileName[64] = {};  // the path it was loaded from, at most 63 characters
+    char fileName[256] = {};  // the path it was loaded from
     uint32_t pixels[kTextureSize * kTextureSize] = {};
 };
 
@@ -95,8 +95,12 @@ void LoadTexture(const char* path, int slot) {
     if (!ValidSlot(slot) || !path) return;
     TextureSlotRecord& s = textureSlots[slot];
     ReleaseSlot(s);
-    std::snprintf(s.fileName, sizeof s.fileName, "%s", path);
-    if (!LoadIntoSlot(path, s)) BackendShowMessage(path);
+    // The path is remembered even when loading fails, so that a reset
+    // tries again; one too long to remember is refused outright.
+    const int length = std::snprintf(s.fileName, sizeof s.fileName, "%s", path);
+    const bool remembered = length >= 0 && length < static_cast<int>(sizeof s.fileName);
+    if (!remembered) s.fileName[0] = 0;
+    if (!remembered || !LoadIntoSlot(path, s)) BackendShowMessage(path);
 }
 
 void LoadAllTextures() {
