@@ -7,6 +7,7 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -100,6 +101,65 @@ int Peak(const std::vector<int16_t>& s, size_t from, size_t to) {
     int peak = 0;
     for (size_t i = from; i < to && i < s.size(); i++) peak = std::max(peak, std::abs(int(s[i])));
     return peak;
+}
+
+// The largest normalised cross-correlation of two sounds, shifted against
+// each other by up to maxLag samples: 1 for the same waveform.
+double WaveformLikeness(const std::vector<int16_t>& x, const std::vector<int16_t>& y, int maxLag) {
+    double ex = 0, ey = 0;
+    for (int16_t v : x) ex += double(v) * v;
+    for (int16_t v : y) ey += double(v) * v;
+    if (ex == 0 || ey == 0) return 1;
+    double best = 0;
+    for (int lag = -maxLag; lag <= maxLag; lag++) {
+        double sum = 0;
+        for (size_t i = 0; i < x.size(); i++) {
+            long j = long(i) + lag;
+            if (j >= 0 && j < long(y.size())) sum += double(x[i]) * y[size_t(j)];
+        }
+        best = std::max(best, std::fabs(sum) / std::sqrt(ex * ey));
+    }
+    return best;
+}
+
+// The loudness (dB) of a sound in octave bands from 62.5 Hz up, in frames
+// of 20 ms: what an ear tells apart, whatever the noise's grain.
+constexpr int kOctaves = 8;
+
+std::vector<std::array<double, kOctaves>> OctaveFrames(const Wav& wav, size_t frames) {
+    size_t frameSamples = size_t(wav.rate / 50);
+    std::vector<std::array<double, kOctaves>> out(frames);
+    for (size_t f = 0; f < frames; f++) {
+        // A plain DFT of the frame is fast enough for sounds this short.
+        std::array<double, kOctaves> bands{};
+        for (size_t bin = 1; bin < frameSamples / 2; bin++) {
+            double hz = double(bin) * wav.rate / double(frameSamples);
+            int octave = int(std::floor(std::log2(hz / 62.5)));
+            if (octave < 0 || octave >= kOctaves) continue;
+            double re = 0, im = 0;
+            for (size_t i = 0; i < frameSamples; i++) {
+                size_t at = f * frameSamples + i;
+                double v = at < wav.samples.size() ? wav.samples[at] : 0;
+                double angle = 2 * 3.14159265358979 * double(bin * i) / double(frameSamples);
+                re += v * std::cos(angle);
+                im -= v * std::sin(angle);
+            }
+            bands[size_t(octave)] += re * re + im * im;
+        }
+        for (int b = 0; b < kOctaves; b++) out[f][size_t(b)] = 10 * std::log10(bands[size_t(b)] + 1e6);
+    }
+    return out;
+}
+
+// The mean difference in dB between two sounds' octave frames.
+double OctaveDistance(const Wav& a, const Wav& b) {
+    size_t frames = (std::max(a.samples.size(), b.samples.size()) + size_t(a.rate / 50) - 1) / size_t(a.rate / 50);
+    std::vector<std::array<double, kOctaves>> fa = OctaveFrames(a, frames), fb = OctaveFrames(b, frames);
+    double sum = 0;
+    for (size_t f = 0; f < frames; f++) {
+        for (size_t o = 0; o < kOctaves; o++) sum += std::fabs(fa[f][o] - fb[f][o]);
+    }
+    return sum / double(frames * kOctaves);
 }
 
 // ---------------------------------------------------------------------------
@@ -423,33 +483,19 @@ TEST(AudioEffects, EveryEffectStartsAtOnceAndNeverClips) {
 }
 
 TEST(AudioEffects, TheSevenHitsDiffer) {
-    // Two hits count as the same blow when one, shifted by up to 10 ms,
-    // matches the other closely (normalised cross-correlation).
-    std::vector<std::vector<double>> hits;
-    int rate = 0;
-    for (int i = 1; i <= 7; i++) {
-        Wav wav = LoadWav(kEffects[i].path);
-        rate = wav.rate;
-        std::vector<double> x(wav.samples.begin(), wav.samples.end());
-        double energy = 0;
-        for (double v : x) energy += v * v;
-        ASSERT_GT(energy, 0) << kEffects[i].path;
-        for (double& v : x) v /= std::sqrt(energy);
-        hits.push_back(x);
-    }
-    int maxLag = rate / 100;
+    // Two hits count as the same blow when their waveforms match (one,
+    // shifted by up to 10 ms, lies close to the other), or when their sound
+    // does: the same loudness in the same octaves at the same moments, which
+    // noise of another seed would have.
+    std::vector<Wav> hits;
+    for (int i = 1; i <= 7; i++) hits.push_back(LoadWav(kEffects[i].path));
     for (size_t a = 0; a < hits.size(); a++) {
         for (size_t b = a + 1; b < hits.size(); b++) {
-            double best = 0;
-            for (int lag = -maxLag; lag <= maxLag; lag++) {
-                double sum = 0;
-                for (size_t i = 0; i < hits[a].size(); i++) {
-                    long j = long(i) + lag;
-                    if (j >= 0 && j < long(hits[b].size())) sum += hits[a][i] * hits[b][size_t(j)];
-                }
-                best = std::max(best, std::fabs(sum));
-            }
-            EXPECT_LT(best, 0.8) << "hit" << a + 1 << " and hit" << b + 1 << " sound alike";
+            ASSERT_EQ(hits[a].rate, hits[b].rate);
+            EXPECT_LT(WaveformLikeness(hits[a].samples, hits[b].samples, hits[a].rate / 100), 0.8)
+                << "hit" << a + 1 << " and hit" << b + 1 << " have the same waveform";
+            EXPECT_GT(OctaveDistance(hits[a], hits[b]), 6.0)
+                << "hit" << a + 1 << " and hit" << b + 1 << " sound alike";
         }
     }
 }

@@ -7,9 +7,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <numeric>
 
 namespace audiogen {
