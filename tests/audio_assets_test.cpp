@@ -479,6 +479,10 @@ TEST(AudioEffects, EveryEffectStartsAtOnceAndNeverClips) {
         EXPECT_GT(Peak(s, 0, 2 * ms), peak / 4) << e.path;
         // Fading to nothing at the end, so it stops without a click.
         EXPECT_LT(Peak(s, s.size() - 2 * ms, s.size()), peak / 20) << e.path;
+        // Centred on zero: an offset would waste headroom and thump.
+        double sum = 0;
+        for (int16_t v : s) sum += v;
+        EXPECT_LT(std::fabs(sum / double(s.size())), 0.02 * 32767) << e.path;
     }
 }
 

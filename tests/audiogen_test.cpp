@@ -296,6 +296,16 @@ TEST(EffectSynth, PitchGlidesOnALogScale) {
     EXPECT_NEAR(crossings / 0.1, 400, 25);
 }
 
+TEST(EffectSynth, NarrowSquareWavesStayCentred) {
+    // A quarter-duty square is high a quarter of the time; without care its
+    // mean sits at -0.5 of its height.
+    EffectRecipe r = Recipe("length 0.5\nvoice square\nduty 0.25\npitch 0:441\namp 0:1 0.499:1 0.5:0\n");
+    std::vector<int16_t> s = RenderEffect(r);
+    double sum = 0;
+    for (int16_t x : s) sum += x;
+    EXPECT_LT(std::fabs(sum / double(s.size())), 0.01 * 32767);
+}
+
 TEST(EffectSynth, MistakesNameFileAndLine) {
     struct Case {
         std::string text, where, what;

@@ -208,8 +208,11 @@ void RenderVoice(const EffectVoice& v, int rate, std::vector<double>& mix) {
             break;
         }
         case Wave::Square:
+            // Less than half a cycle high would leave the wave off centre (by
+            // 2 duty - 1), wasting headroom and thumping at the start; it is
+            // taken out.
             x = (phase < v.duty ? 1.0 : -1.0) + PolyBlep(phase, step) -
-                PolyBlep(std::fmod(phase + 1 - v.duty, 1.0), step);
+                PolyBlep(std::fmod(phase + 1 - v.duty, 1.0), step) - (2 * v.duty - 1);
             break;
         case Wave::Saw: x = 2 * phase - 1 - PolyBlep(phase, step); break;
         case Wave::Triangle: x = 4 * std::fabs(phase - 0.5) - 1; break;
