@@ -17,6 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/mixer.h"
+#include "platform/music.h"
+#include "platform/sound.h"
+#include "tools/sim/headless.h"
+
 namespace {
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
@@ -383,7 +388,7 @@ int EndTick(const Midi& midi) {
 }
 
 // ---------------------------------------------------------------------------
-// FluidSynth, rendering a file as the game does: 1/60 s of audio a step
+// FluidSynth, rendering a file the way the game's player does: 1/60 s of audio a step
 
 constexpr int kRate = 44100;
 constexpr int kStepFrames = kRate / 60;
@@ -645,5 +650,68 @@ TEST(AudioMusic, LoopingTunesRewindWithoutAGap) {
             EXPECT_GT(Rms(r.mono, t, t + 0.05), 0.003) << f.path << " falls silent " << t - seam << " s from the seam";
         }
         EXPECT_NEAR(Rms(r.mono, seam, seam + 2), Rms(r.mono, 0, 2), 0.5 * Rms(r.mono, 0, 2)) << f.path;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// In the game: the real sound and music services, headless, heard through
+// their mixer
+
+namespace {
+
+double StereoRms(const std::vector<float>& s, double from, double to) {
+    size_t a = size_t(std::max(0.0, from) * kRate) * 2, b = std::min(s.size(), size_t(to * kRate) * 2);
+    double sum = 0;
+    for (size_t i = a; i < b; i++) sum += double(s[i]) * s[i];
+    return b > a ? std::sqrt(sum / double(b - a)) : 0;
+}
+
+// What a step does for sound, without the drawing: the loop check, then
+// 1/60 s of the mixer.
+void RenderSteps(int steps, std::vector<float>* out) {
+    float frames[kMixerFramesPerStep * kMixerChannels];
+    for (int i = 0; i < steps; i++) {
+        TickSoundCooldowns();
+        TickMusicLoop();
+        MixerRender(frames, kMixerFramesPerStep);
+        out->insert(out->end(), std::begin(frames), std::end(frames));
+    }
+}
+
+}  // namespace
+
+TEST(AudioInGame, EveryEffectLoadsAndIsHeard) {
+    ASSERT_TRUE(HeadlessStart(1));
+    HeadlessStep();  // the first step switches the sound option on
+    for (int slot = 0; slot < kSoundSlotCount; slot++) {
+        // Each file on its own again, so a refused one is named.
+        EXPECT_TRUE(LoadSound(kEffects[slot].path, slot)) << kEffects[slot].path;
+        PlaySound(slot);
+        std::vector<float> heard;
+        RenderSteps(20, &heard);  // a third of a second: the effect plays out
+        EXPECT_GT(StereoRms(heard, 0, 0.3), 0.01) << kEffects[slot].path << " is not heard";
+    }
+    HeadlessStop();
+}
+
+TEST(AudioInGame, LoopingTunesGoRoundWithoutAGap) {
+    for (const TuneFile& f : kTunes) {
+        if (!f.loops) continue;
+        Midi midi = LoadMidi(f.path);
+        double seconds = SecondsAt(midi, EndTick(midi));
+        ASSERT_TRUE(HeadlessStart(1));
+        PlayMusic(f.path, true);
+        std::vector<float> heard;
+        RenderSteps(int(seconds * 60) + 90, &heard);
+        // The first time round is heard, and around its end the music goes
+        // straight on: no 50 ms without sound.
+        EXPECT_GT(StereoRms(heard, 0, seconds), 0.02) << f.path;
+        for (double t = seconds - 0.25; t < seconds + 0.5; t += 0.05) {
+            EXPECT_GT(StereoRms(heard, t, t + 0.05), 0.003) << f.path << " falls silent " << t - seconds << " s from its end";
+        }
+        // The second time round begins as the first did.
+        EXPECT_NEAR(StereoRms(heard, seconds, seconds + 1), StereoRms(heard, 0, 1), 0.5 * StereoRms(heard, 0, 1)) << f.path;
+        StopMusic();
+        HeadlessStop();
     }
 }
