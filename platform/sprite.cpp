@@ -1,7 +1,9 @@
 // Our rasteriser: a textured quad as two screen-space triangles, drawn
 // with Direct3D's rules so that pictures come out as the game was drawn:
-//  - pixel centres at integer screen coordinates, the top-left fill
-//    convention on the triangles' edges;
+//  - the top-left fill convention on the triangles' edges, tested at pixel
+//    centres, which lie half a pixel into each pixel (so a mirrored or
+//    rotated picture shows its texels exactly where an upright one would,
+//    instead of one screen pixel off and sampled on texel boundaries);
 //  - texture coordinates interpolated across the quad, the nearest texel
 //    (the texel containing the sample) or bilinear sampling of the four
 //    texels around it, wrapping inside the 256x256 slot;
@@ -94,13 +96,15 @@ struct Quad {
     double x[4], y[4];  // top-left, top-right, bottom-right, bottom-left
 };
 
-// Pixel centres are at integer coordinates; with the top-left rule the
-// covered span of [lo, hi) is ceil(lo) .. ceil(hi) - 1.
-// Clipped to 0 .. limit - 1 before any conversion, so far-off corners are safe.
+// Pixel p has its centre at p + 0.5; with the top-left rule the covered
+// pixels of [lo, hi) are ceil(lo - 0.5) .. ceil(hi - 0.5) - 1. Clipped to
+// 0 .. limit - 1 before any conversion, so far-off corners are safe.
 inline void CoveredSpan(double lo, double hi, int limit, int* first, int* last) {
-    *first = static_cast<int>(std::clamp(std::ceil(lo), 0.0, double(limit)));
-    *last = static_cast<int>(std::clamp(std::ceil(hi), 0.0, double(limit))) - 1;
+    *first = static_cast<int>(std::clamp(std::ceil(lo - 0.5), 0.0, double(limit)));
+    *last = static_cast<int>(std::clamp(std::ceil(hi - 0.5), 0.0, double(limit))) - 1;
 }
+
+inline double Centre(int p) { return p + 0.5; }
 
 template <Mode M>
 void DrawAxisAligned(const Quad& q, const uint32_t* tex, const Tint& tint, int srcX, int srcY, int srcW,
@@ -121,11 +125,11 @@ void DrawAxisAligned(const Quad& q, const uint32_t* tex, const Tint& tint, int s
     if (!bilinear) {
         int columns[kScreenWidth];
         for (int px = x0; px <= x1; ++px) {
-            const int u = static_cast<int>(std::floor(srcX + (px - q.x[0]) * du));
+            const int u = static_cast<int>(std::floor(srcX + (Centre(px) - q.x[0]) * du));
             columns[px] = std::clamp(u, srcX, srcX + srcW - 1) & kTexMask;
         }
         for (int py = y0; py <= y1; ++py) {
-            const int v = static_cast<int>(std::floor(srcY + (py - q.y[0]) * dv));
+            const int v = static_cast<int>(std::floor(srcY + (Centre(py) - q.y[0]) * dv));
             const uint32_t* texRow = tex + (std::clamp(v, srcY, srcY + srcH - 1) & kTexMask) * kTextureSize;
             uint32_t* row = fb + py * kScreenWidth;
             for (int px = x0; px <= x1; ++px) {
@@ -136,10 +140,10 @@ void DrawAxisAligned(const Quad& q, const uint32_t* tex, const Tint& tint, int s
         return;
     }
     for (int py = y0; py <= y1; ++py) {
-        const double v = srcY + (py - q.y[0]) * dv;
+        const double v = srcY + (Centre(py) - q.y[0]) * dv;
         uint32_t* row = fb + py * kScreenWidth;
         for (int px = x0; px <= x1; ++px) {
-            const uint32_t texel = SampleBilinear(tex, srcX + (px - q.x[0]) * du, v);
+            const uint32_t texel = SampleBilinear(tex, srcX + (Centre(px) - q.x[0]) * du, v);
             if (texel != 0) BlendTexel<M>(row[px], texel, tint);
         }
     }
@@ -185,12 +189,13 @@ void DrawTriangle(const double* tx, const double* ty, const Quad& q, const uint3
 
     for (int py = y0; py <= y1; ++py) {
         for (int px = x0; px <= x1; ++px) {
-            const double e0 = Edge(ax, ay, bx, by, px, py);
-            const double e1 = Edge(bx, by, cx, cy, px, py);
-            const double e2 = Edge(cx, cy, ax, ay, px, py);
+            const double sx = Centre(px), sy = Centre(py);
+            const double e0 = Edge(ax, ay, bx, by, sx, sy);
+            const double e1 = Edge(bx, by, cx, cy, sx, sy);
+            const double e2 = Edge(cx, cy, ax, ay, sx, sy);
             if (e0 < 0 || e1 < 0 || e2 < 0) continue;
             if ((e0 == 0 && !ownAB) || (e1 == 0 && !ownBC) || (e2 == 0 && !ownCA)) continue;
-            const double rx = px - q.x[0], ry = py - q.y[0];
+            const double rx = sx - q.x[0], ry = sy - q.y[0];
             const double a = (rx * vy - ry * vx) / det;
             const double b = (ux * ry - uy * rx) / det;
             const double u = srcX + a * srcW, v = srcY + b * srcH;

@@ -137,6 +137,10 @@ void MainLoop() {
 }  // namespace
 
 int main(int, char**) {
+    // Our frames are finished pictures in memory: show them with the window
+    // system's own framebuffer (shared memory on X11) rather than through a
+    // GL texture, which on machines with only software GL costs a core.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "quorvath: cannot open a window: %s\n", SDL_GetError());
         return 1;

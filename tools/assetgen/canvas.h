@@ -5,6 +5,7 @@
 // with   draw NAME X Y W H [ARGS...]
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,6 +45,22 @@ struct RegisterDrawing {
 };
 
 DrawRoutine FindDrawing(const std::string& name);
+
+// Helpers for drawing routines. A routine that cannot do what it was asked
+// calls DrawingError; the generator then stops with the .pic file and line
+// of the `draw` call (PaletteColour does this for an unknown name).
+void DrawingError(const std::string& message);
+int ArgInt(const std::vector<std::string>& args, size_t index, int fallback);
+Rgb ArgColour(const std::vector<std::string>& args, size_t index, char fallback);
+void FillRect(Canvas& canvas, int x, int y, int w, int h, Rgb colour);
+
+// For the generator itself. The palette text is assets/palette.txt:
+// "c RRGGBB name" lines, '#' comments; fileName only names it in messages.
+bool LoadPalette(const std::string& text, const std::string& fileName, std::string& error);
+bool IsPaletteName(char name);
+bool IsPaletteColour(Rgb colour);
+std::string TakeDrawingError();          // the first complaint since the last call, or ""
+const char* DrawingRegistryProblem();    // a name defined twice, or nullptr
 
 }  // namespace assetgen
 

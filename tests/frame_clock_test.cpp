@@ -1,0 +1,67 @@
+#include "shell/frame_clock.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ClockCase {
+    const char* what;
+    int32_t accumulator;  // before the pass
+    uint32_t elapsed;     // milliseconds since previousTime
+    int steps;            // steps run in the pass
+    int32_t after;        // accumulator after the pass
+};
+
+class FrameClockCases : public ::testing::TestWithParam<ClockCase> {};
+
+TEST_P(FrameClockCases, OnePassOfTheMainLoop) {
+    const ClockCase& c = GetParam();
+    FrameClock clock{1000, c.accumulator};
+    EXPECT_EQ(AdvanceFrameClock(clock, 1000 + c.elapsed), c.steps);
+    EXPECT_EQ(clock.accumulator, c.after);
+    EXPECT_EQ(clock.previousTime, 1000 + c.elapsed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rule, FrameClockCases,
+    ::testing::Values(ClockCase{"16 ms add 960 units: no step yet", 0, 16, 0, 960},
+                      ClockCase{"17 ms add 1020: one step, 20 left", 0, 17, 1, 20},
+                      ClockCase{"exactly 1000 runs no step", 940, 1, 0, 1000},
+                      ClockCase{"1001 runs one", 941, 1, 1, 1},
+                      ClockCase{"never more than two steps a pass", 0, 50, 2, 1000},
+                      ClockCase{"a one-second stall folds to 4000, runs two, leaves 3000", 0, 1000, 2, 3000},
+                      ClockCase{"a backlog of exactly 5000 after a step is folded", 6000 - 60, 1, 2, 3000}),
+    [](const ::testing::TestParamInfo<ClockCase>& info) { return "case" + std::to_string(info.index); });
+
+TEST(FrameClock, NoTimePassedRunsNothing) {
+    FrameClock clock{500, 990};
+    EXPECT_EQ(AdvanceFrameClock(clock, 500), 0);
+    EXPECT_EQ(clock.accumulator, 990);
+}
+
+TEST(FrameClock, AStallIsForgottenAfterFiveSteps) {
+    // After the stall, the next two passes a millisecond apart run three more
+    // steps and the rest of the stall is lost.
+    FrameClock clock{0, 0};
+    int steps = AdvanceFrameClock(clock, 1000);
+    steps += AdvanceFrameClock(clock, 1001);
+    steps += AdvanceFrameClock(clock, 1002);
+    EXPECT_EQ(steps, 5);
+    EXPECT_EQ(AdvanceFrameClock(clock, 1003), 0);
+    EXPECT_LT(clock.accumulator, 1000);
+}
+
+TEST(FrameClock, SixtyStepsPerSecond) {
+    FrameClock clock{0, 0};
+    int steps = 0;
+    for (uint32_t ms = 1; ms <= 10000; ++ms) steps += AdvanceFrameClock(clock, ms);
+    EXPECT_EQ(steps, 599);  // 600000 units; a step needs more than 1000 on hand
+}
+
+TEST(FrameClock, WaitsUntilTheNextStepIsDue) {
+    EXPECT_EQ(MillisecondsUntilNextStep(FrameClock{0, 0}), 17u);    // 16 ms give only 960
+    EXPECT_EQ(MillisecondsUntilNextStep(FrameClock{0, 990}), 1u);
+    EXPECT_EQ(MillisecondsUntilNextStep(FrameClock{0, 3000}), 1u);  // already due
+}
+
+}  // namespace

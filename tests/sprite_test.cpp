@@ -1,0 +1,185 @@
+#include "platform/sprite.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <set>
+
+#include "platform/graphics.h"
+
+namespace {
+
+constexpr int kSlot = 11;  // a blank slot of our own
+
+uint32_t TexelColour(int tx, int ty) { return 0xFF000000u | (tx << 16) | (ty << 8) | 0x80; }
+
+class SpriteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(InitGraphics());
+        ASSERT_TRUE(BeginFrame());
+        pixels = LockTexturePixels(kSlot);
+        ASSERT_NE(pixels, nullptr);
+    }
+    // A 16x16 cell at (x, y) in which every texel has a colour of its own.
+    void PaintCell(int x, int y, int w = 16, int h = 16) {
+        for (int ty = 0; ty < h; ++ty)
+            for (int tx = 0; tx < w; ++tx) pixels[(y + ty) * kTextureSize + x + tx] = TexelColour(tx, ty);
+    }
+    static uint32_t At(int px, int py) { return Framebuffer()[py * kScreenWidth + px]; }
+    static std::set<uint32_t> ColoursOnScreen() {
+        std::set<uint32_t> seen;
+        for (int i = 0; i < kScreenWidth * kScreenHeight; ++i)
+            if (Framebuffer()[i] != 0xFF000000u) seen.insert(Framebuffer()[i]);
+        return seen;
+    }
+    // Bounding box of everything drawn: left, top, right, bottom (inclusive).
+    static void DrawnBox(int* l, int* t, int* r, int* b) {
+        *l = kScreenWidth, *t = kScreenHeight, *r = -1, *b = -1;
+        for (int y = 0; y < kScreenHeight; ++y)
+            for (int x = 0; x < kScreenWidth; ++x)
+                if (At(x, y) != 0xFF000000u) {
+                    *l = std::min(*l, x), *r = std::max(*r, x), *t = std::min(*t, y), *b = std::max(*b, y);
+                }
+    }
+    uint32_t* pixels = nullptr;
+};
+
+TEST_F(SpriteTest, ScaleOneCoversTwoScreenPixelsPerTexel) {
+    PaintCell(0, 0);
+    DrawSprite(0, 0, 1, 1, 0, kSlot, 0xFFFFFFFF, 0, 0, 16, 16, 0, 0);
+    for (int py = 0; py < 32; ++py)
+        for (int px = 0; px < 32; ++px) ASSERT_EQ(At(px, py), TexelColour(px / 2, py / 2)) << px << "," << py;
+    EXPECT_EQ(At(32, 0), 0xFF000000u);
+    EXPECT_EQ(At(0, 32), 0xFF000000u);
+}
+
+TEST_F(SpriteTest, ScaleFourAtALogicalPosition) {
+    PaintCell(32, 48);
+    DrawSprite(100, 50, 4, 4, 0, kSlot, 0xFFFFFFFF, 32, 48, 16, 16, 0, 0);
+    int l, t, r, b;
+    DrawnBox(&l, &t, &r, &b);
+    EXPECT_EQ(l, 200);
+    EXPECT_EQ(t, 100);
+    EXPECT_EQ(r, 327);
+    EXPECT_EQ(b, 227);
+    EXPECT_EQ(At(200, 100), TexelColour(0, 0));
+    EXPECT_EQ(At(327, 227), TexelColour(15, 15));
+    EXPECT_EQ(At(208 + 3, 100 + 16 * 8 - 1), TexelColour(1, 15));
+}
+
+TEST_F(SpriteTest, NegativeScaleMirrorsIntoTheSpanLeftOfX) {
+    PaintCell(0, 0);
+    DrawSprite(100, 50, -1, 1, 0, kSlot, 0xFFFFFFFF, 0, 0, 16, 16, 0, 0);
+    int l, t, r, b;
+    DrawnBox(&l, &t, &r, &b);
+    EXPECT_EQ(l, 168);  // logical 84 .. 100
+    EXPECT_EQ(r, 199);
+    for (int px = 168; px < 200; ++px) ASSERT_EQ(At(px, 100), TexelColour(15 - (px - 168) / 2, 0)) << px;
+    EXPECT_EQ(ColoursOnScreen().size(), 256u);  // every texel present
+}
+
+TEST_F(SpriteTest, RotatedQuadShowsEveryTexel) {
+    PaintCell(0, 0);
+    for (float angle : {0.3f, 1.0f, -2.2f}) {
+        ASSERT_TRUE(BeginFrame());
+        DrawSprite(200, 150, 2, 2, angle, kSlot, 0xFFFFFFFF, 0, 0, 16, 16, 0, 0);
+        EXPECT_EQ(ColoursOnScreen().size(), 256u) << angle;
+    }
+}
+
+TEST_F(SpriteTest, QuarterTurnKeepsTheCentreAndTurnsCounterClockwise) {
+    PaintCell(0, 0, 16, 8);
+    // 16x8 texels at scale 2: a 32x16 logical picture, centre at logical (216, 158).
+    DrawSprite(200, 150, 2, 2, static_cast<float>(M_PI / 2), kSlot, 0xFFFFFFFF, 0, 0, 16, 8, 0, 0);
+    int l, t, r, b;
+    DrawnBox(&l, &t, &r, &b);
+    EXPECT_NEAR((l + r + 1) / 2.0, 432, 1);  // centre stays
+    EXPECT_NEAR((t + b + 1) / 2.0, 316, 1);
+    EXPECT_NEAR(r - l + 1, 32, 1);  // now 16 logical pixels wide
+    EXPECT_NEAR(b - t + 1, 64, 1);  // and 32 tall
+    // The picture's top-left texel has turned to the bottom-left corner.
+    EXPECT_EQ(At(l + 1, b - 1), TexelColour(0, 0));
+    EXPECT_EQ(At(r - 1, t + 1), TexelColour(15, 7));
+}
+
+TEST_F(SpriteTest, BlendModes) {
+    pixels[0] = 0xFF646464;  // grey background texel
+    pixels[1] = 0xFF643219;  // (100, 50, 25)
+    pixels[2] = 0xFF8000FF;  // (128, 0, 255)
+    pixels[3] = 0x80FFFFFF;  // half-transparent white
+    struct Case {
+        int blend;
+        uint32_t tint;
+        int texel;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {1, 0x00FFFFFF, 1, 0xFFC8967D},    // additive ignores alpha: 100+100, 100+50, 100+25
+        {0, 0x00FFFFFF, 1, 0xFF646464},    // normal with alpha 0 changes nothing
+        {-1, 0xFFFFFFFF, 2, 0xFF326400},   // darken: 100*(127/255), 100*1, 100*0
+        {1, 0xFF808080, 1, 0xFF967D71},    // additive of texel x tint: 100+50, 100+25, 100+12.5
+        {0, 0xFFFFFFFF, 3, 0xFFB2B2B2},    // normal, half alpha over grey
+        {2, 0xFFFFFFFF, 3, 0xFFB2B2B2},    // any other blend value is normal
+        {255, 0xFFFFFFFF, 3, 0xFFB2B2B2},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(BeginFrame());
+        DrawSprite(0, 0, 1, 1, 0, kSlot, 0xFFFFFFFF, 0, 0, 1, 1, 0, 0);
+        DrawSprite(0, 0, 1, 1, 0, kSlot, c.tint, c.texel, 0, 1, 1, c.blend, 0);
+        const uint32_t got = At(0, 0);
+        for (int shift = 0; shift < 24; shift += 8) {
+            EXPECT_NEAR(int((got >> shift) & 0xFF), int((c.expected >> shift) & 0xFF), 1)
+                << "blend " << c.blend << " texel " << c.texel << " channel shift " << shift;
+        }
+    }
+}
+
+TEST_F(SpriteTest, BilinearBlendsNeighbouringTexels) {
+    // Two opaque texels, red then blue, in a strip three texels tall so the
+    // middle row has opaque neighbours above and below.
+    for (int y = 9; y <= 11; ++y) {
+        pixels[y * kTextureSize + 10] = 0xFFC80000;
+        pixels[y * kTextureSize + 11] = 0xFF0000C8;
+    }
+    // Texels 10 and 11 of row 10 at scale 8: each texel 16 screen pixels wide.
+    DrawSprite(0, 0, 8, 8, 0, kSlot, 0xFFFFFFFF, 10, 10, 2, 1, 0, 1);
+    int previousRed = 256, previousBlue = -1;
+    for (int px = 8; px <= 23; ++px) {  // from the red texel's centre to the blue one's
+        const uint32_t c = At(px, 8);
+        const int red = (c >> 16) & 0xFF, blue = c & 0xFF;
+        EXPECT_LE(red, previousRed);
+        EXPECT_GE(blue, previousBlue);
+        EXPECT_NEAR(red + blue, 200, 3);
+        previousRed = red, previousBlue = blue;
+    }
+    EXPECT_NEAR(int((At(15, 8) >> 16) & 0xFF), 106, 2);  // just short of halfway
+    EXPECT_NEAR(int(At(16, 8) & 0xFF), 106, 2);           // just past it
+    // Nearest sampling never mixes.
+    ASSERT_TRUE(BeginFrame());
+    DrawSprite(0, 0, 8, 8, 0, kSlot, 0xFFFFFFFF, 10, 10, 2, 1, 0, 0);
+    EXPECT_EQ(At(15, 8), 0xFFC80000u);
+    EXPECT_EQ(At(16, 8), 0xFF0000C8u);
+}
+
+TEST_F(SpriteTest, TransparentTexelsAndEmptySlotsDrawNothing) {
+    DrawSprite(0, 0, 1, 1, 0, kSlot, 0xFFFFFFFF, 100, 100, 16, 16, 0, 0);  // all transparent
+    DrawSprite(0, 0, 1, 1, 0, 10, 0xFFFFFFFF, 0, 0, 16, 16, 0, 0);         // slot 10 is never filled
+    DrawSprite(0, 0, 1, 1, 0, 99, 0xFFFFFFFF, 0, 0, 16, 16, 0, 0);         // no such slot
+    EXPECT_TRUE(ColoursOnScreen().empty());
+}
+
+TEST_F(SpriteTest, FarOffAndDegenerateQuadsAreSafe) {
+    PaintCell(0, 0);
+    DrawSprite(-1e30f, 1e30f, 1, 1, 0, kSlot, 0xFFFFFFFF, 0, 0, 16, 16, 0, 0);
+    DrawSprite(100, 100, 1e20f, 1e20f, 0.5f, kSlot, 0xFFFFFFFF, 0, 0, 16, 16, 0, 1);
+    DrawSprite(NAN, 0, 1, 1, 0, kSlot, 0xFFFFFFFF, 0, 0, 16, 16, 0, 0);
+    DrawSprite(10, 10, 0, 0, 0, kSlot, 0xFFFFFFFF, 0, 0, 16, 16, 0, 0);
+    DrawSprite(10, 10, 1, 1, 0, kSlot, 0xFFFFFFFF, 0, 0, -5, 16, 0, 0);
+    // A quad larger than the screen is clipped to it.
+    DrawSprite(-100, -100, 100, 100, 0, kSlot, 0xFFFFFFFF, 0, 0, 16, 16, 0, 0);
+    EXPECT_NE(At(959, 639), 0xFF000000u);
+}
+
+}  // namespace

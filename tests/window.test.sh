@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# The real game in a real window: start quorvath under Xvfb, check the
+# window, look at it, click into it, check that steps run at 60 per second
+# only while the window has the focus, that it does not spin the CPU, and
+# that Escape ends it at once with exit code 0.
+set -uo pipefail
+build=${1:?usage: window.test.sh BUILD_DIR}
+build=$(cd "$build" && pwd)
+title="Quorvath - T o r b a n - "
+
+need() { command -v "$1" >/dev/null 2>&1; }
+if ! need Xvfb || ! need xdotool || ! need xmessage; then
+    sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq xvfb xdotool x11-utils
+fi
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+# A free display of our own; -noreset keeps the server up between clients.
+display=""
+for n in $(seq 71 120); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
+done
+[ -n "$display" ] || fail "no free X display"
+Xvfb "$display" -screen 0 1280x800x24 -noreset >/dev/null 2>&1 &
+xvfb=$!
+game=""
+other=""
+cleanup() {
+    [ -n "$game" ] && kill "$game" 2>/dev/null
+    [ -n "$other" ] && kill "$other" 2>/dev/null
+    kill "$xvfb" 2>/dev/null
+    wait 2>/dev/null
+}
+trap cleanup EXIT
+export DISPLAY=$display
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+
+SDL_AUDIODRIVER=dummy "$build/quorvath" &
+game=$!
+
+wid=""
+for _ in $(seq 100); do
+    wid=$(xdotool search --name "^${title}\$" 2>/dev/null | head -n 1)
+    [ -n "$wid" ] && break
+    sleep 0.1
+done
+[ -n "$wid" ] || fail "no window titled '$title' appeared"
+geometry=$(xdotool getwindowgeometry "$wid" | sed -n 's/ *Geometry: //p')
+[ "$geometry" = "960x640" ] || fail "window is $geometry, not 960x640"
+echo "window $wid, $geometry"
+
+frame_counter() {
+    gdb -q -batch -p "$game" -ex 'print FrameCounter' 2>/dev/null | sed -n 's/^\$1 = //p'
+}
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$game/stat"; }
+
+xdotool windowfocus "$wid"
+sleep 1
+import -window root "$build/window.png" 2>/dev/null && echo "screenshot: $build/window.png"
+xdotool mousemove --window "$wid" 300 200 click 1
+kill -0 "$game" 2>/dev/null || fail "the game ended after a click"
+
+# 60 steps per second while active (FrameCounter, read with gdb when it can attach).
+if need gdb && [ -n "$(frame_counter)" ]; then
+    a=$(frame_counter); t0=$(cpu_ticks); sleep 5; b=$(frame_counter); t1=$(cpu_ticks)
+    steps=$(( (b - a + 65536) % 65536 ))
+    echo "steps in 5 s while active: $steps"
+    [ "$steps" -ge 270 ] && [ "$steps" -le 330 ] || fail "expected about 300 steps in 5 s, got $steps"
+    ticks=$(getconf CLK_TCK)
+    busy=$(( (t1 - t0) * 100 / (5 * ticks) ))
+    echo "CPU while running the title: ${busy}% of a core"
+    [ "$busy" -lt 50 ] || fail "the game uses ${busy}% of a core"
+
+    # Another window takes the focus: no steps run, and none are caught up.
+    xmessage -name other "other window" &
+    other=$!
+    owid=""
+    for _ in $(seq 50); do owid=$(xdotool search --name '^other$' 2>/dev/null | head -n 1); [ -n "$owid" ] && break; sleep 0.1; done
+    [ -n "$owid" ] || fail "the other window did not appear"
+    xdotool windowfocus "$owid"
+    sleep 0.5
+    a=$(frame_counter); sleep 3; b=$(frame_counter)
+    echo "steps in 3 s while inactive: $(( (b - a + 65536) % 65536 ))"
+    [ "$a" = "$b" ] || fail "steps ran while the window was inactive ($a -> $b)"
+    xdotool windowfocus "$wid"
+    sleep 0.5
+    c=$(frame_counter)
+    [ $(( (c - b + 65536) % 65536 )) -le 45 ] || fail "a burst of steps after reactivation ($b -> $c)"
+    kill "$other" 2>/dev/null; other=""
+else
+    echo "note: gdb cannot attach here; the step rate was not measured"
+fi
+
+xdotool windowfocus "$wid"
+xdotool key --window "$wid" Escape
+for _ in $(seq 20); do
+    kill -0 "$game" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$game" 2>/dev/null && fail "Escape did not end the game within 2 s"
+wait "$game"
+code=$?
+game=""
+[ "$code" -eq 0 ] || fail "exit code $code"
+echo "Escape ended the game with exit code 0"

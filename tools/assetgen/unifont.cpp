@@ -1,0 +1,112 @@
+#include "tools/assetgen/unifont.h"
+
+#include "platform/glyph_table.h"
+
+#include <cstdio>
+#include <fstream>
+
+namespace assetgen {
+
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+const HexFont* gLetteringPreferred = nullptr;
+const HexFont* gLetteringFallback = nullptr;
+
+}  // namespace
+
+void SetLetteringFonts(const HexFont* preferred, const HexFont* fallback) {
+    gLetteringPreferred = preferred;
+    gLetteringFallback = fallback;
+}
+
+const HexGlyph* LetteringGlyph(char32_t c) {
+    if (!gLetteringPreferred || !gLetteringFallback) return nullptr;
+    return FindGlyph(c, *gLetteringPreferred, *gLetteringFallback);
+}
+
+bool LoadHexFont(const std::string& path, HexFont& font, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = path + ": cannot be read (the Debian package unifont provides it)";
+        return false;
+    }
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        const size_t colon = line.find(':');
+        const std::string bits = colon == std::string::npos ? "" : line.substr(colon + 1);
+        bool ok = colon != std::string::npos && colon >= 4 && colon <= 6 && (bits.size() == 32 || bits.size() == 64);
+        char32_t code = 0;
+        for (size_t i = 0; ok && i < colon; ++i) {
+            const int d = HexDigit(line[i]);
+            ok = d >= 0;
+            code = code * 16 + static_cast<char32_t>(d);
+        }
+        HexGlyph glyph;
+        glyph.width = bits.size() == 64 ? 16 : 8;
+        const size_t digitsPerRow = static_cast<size_t>(glyph.width / 4);
+        for (int row = 0; ok && row < 16; ++row) {
+            uint16_t value = 0;
+            for (size_t i = 0; ok && i < digitsPerRow; ++i) {
+                const int d = HexDigit(bits[row * digitsPerRow + i]);
+                ok = d >= 0;
+                value = static_cast<uint16_t>(value * 16 + d);
+            }
+            glyph.rows[row] = value;
+        }
+        if (!ok) {
+            error = path + ":" + std::to_string(lineNumber) + ": not a glyph line CODE:HEX of 8 or 16 columns";
+            return false;
+        }
+        font[code] = glyph;
+    }
+    return true;
+}
+
+const HexGlyph* FindGlyph(char32_t c, const HexFont& preferred, const HexFont& fallback) {
+    if (auto it = preferred.find(c); it != preferred.end()) return &it->second;
+    if (auto it = fallback.find(c); it != fallback.end()) return &it->second;
+    return nullptr;
+}
+
+void DrawGlyphCell(Canvas& canvas, int x, int y, const HexGlyph& glyph, Rgb colour) {
+    // Half-width glyphs are centred so that every glyph of a line, narrow or
+    // wide, takes the same 16-texel cell.
+    const int left = x + (16 - glyph.width) / 2;
+    for (int row = 0; row < 16; ++row)
+        for (int column = 0; column < glyph.width; ++column)
+            if (glyph.Pixel(column, row)) canvas.Put(left + column, y + row, colour);
+}
+
+bool DrawGlyphSheets(const HexFont& preferred, const HexFont& fallback, Canvas& sheet0, Canvas& sheet1,
+                     std::string& error) {
+    sheet0 = Canvas{};
+    sheet1 = Canvas{};
+    const Rgb white{255, 255, 255};
+    for (int g = 0; g < kDrawnGlyphCount; ++g) {
+        const char32_t c = GlyphChar(g);
+        const HexGlyph* glyph = FindGlyph(c, preferred, fallback);
+        if (!glyph) {
+            char text[96];
+            std::snprintf(text, sizeof text, "glyph %d (U+%04X) is in neither Unifont file", g,
+                          static_cast<unsigned>(c));
+            error = text;
+            return false;
+        }
+        const int cell = g % 256;
+        DrawGlyphCell(g < 256 ? sheet0 : sheet1, 16 * (cell % 16), 16 * (cell / 16), *glyph, white);
+    }
+    return true;
+}
+
+}  // namespace assetgen
