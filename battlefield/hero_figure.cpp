@@ -6,8 +6,8 @@
 #include "platform/graphics.h"
 #include "platform/sprite.h"
 
-// Layer offsets inside a 32x32 frame: the weapon is held forward, the
-// helmet sits up and back, the shield is carried low in front.
+// Layer offsets inside a 32x32 frame, for a figure facing right: the weapon
+// is held forward, the helmet sits a little up and back.
 const FigurePart FigureParts[5] = {
     {6, -1},   // weapon
     {0, 0},    // body

@@ -17,6 +17,7 @@
 #include "platform/sjis.h"
 #include "platform/text.h"
 #include "tests/game_driver.h"
+#include "tests/text_slot_check.h"
 
 namespace {
 
@@ -33,17 +34,6 @@ constexpr int kMenuX = 440, kMenuY = 300;
 int ShelfX(int slot) { return 144 + 64 * (slot % 5) + 32; }
 int ShelfY(int slot) { return 18 + 64 * (slot / 5) + 32; }
 
-// Whether a text slot shows exactly this text.
-bool SlotShows(int slot, const char* text) {
-    int32_t saved[kTextSlotWords];
-    std::memcpy(saved, TextSlots[21], sizeof saved);
-    TextToSlot(21, text);
-    const int count = TextSlots[21][0];
-    bool same = TextSlots[slot][0] == count;
-    for (int i = 1; same && i <= count && i < 64; ++i) same = TextSlots[slot][i] == TextSlots[21][i];
-    std::memcpy(TextSlots[21], saved, sizeof saved);
-    return same;
-}
 // Message line 0 shows `current` with `previous` above it.
 bool CastleLogShows(const char* previous, const char* current) { return SlotShows(2, previous) && SlotShows(0, current); }
 

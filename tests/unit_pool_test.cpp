@@ -233,6 +233,9 @@ protected:
                 sheet[y * kTextureSize + x + 16] = 0xFF00FF00u;
             }
         }
+        // The white texel every filled rectangle is stretched from.
+        MakeBlankTexture(0);
+        LockTexturePixels(0)[9 * kTextureSize + 9] = 0xFFFFFFFFu;
         BeginFrame();
     }
     static uint32_t Screen(int x, int y) { return Framebuffer()[y * kScreenWidth + x] & 0xFFFFFF; }
@@ -261,4 +264,37 @@ TEST_F(DrawUnitsTest, AMonsterStandsOnTheGroundLineCentredOnItsX) {
     BeginFrame();
     DrawUnits();
     EXPECT_EQ(0u, Screen(170, 160));
+}
+
+TEST_F(DrawUnitsTest, HitPointBarsShowWhileTheirTimerRuns) {
+    struct Case {
+        const char* what;
+        bool hero;
+        int state, hp, timer;
+        bool bar;
+    };
+    const Case cases[] = {
+        {"monster hit", false, Advancing, 10, 5, true},
+        {"monster, timer run out", false, Advancing, 10, 0, false},
+        {"monster beaten, flying off", false, KnockedOut, 0, 50, false},
+        {"hero hit", true, Advancing, 25, 5, true},
+        {"hero walking home", true, Retreating, 25, 5, false},
+    };
+    for (const Case& c : cases) {
+        ClearUnits();
+        BeginFrame();
+        const int slot = c.hero ? Hero(100) : Monster(1, 100);
+        Unit& u = U(slot);
+        u.state = c.state;
+        u.hp = c.hp;
+        u.hpBarTimer = c.timer;
+        DrawUnits();
+        // Picture from logical (84, 80) up: a 34x5 dark box at (84, 72), and
+        // inside it from (85, 73) a bar half of 32 long, red 255, green 127.
+        EXPECT_EQ(c.bar ? 0xFF7F0Au : 0u, Screen(2 * 85, 2 * 73)) << c.what;
+        EXPECT_EQ(c.bar ? 0xFF7F0Au : 0u, Screen(2 * 100 + 1, 2 * 75 + 1)) << c.what;
+        EXPECT_EQ(c.bar ? 0x0A0A0Au : 0u, Screen(2 * 101, 2 * 74)) << c.what;
+        EXPECT_EQ(c.bar ? 0x0A0A0Au : 0u, Screen(2 * 84, 2 * 72)) << c.what;
+        EXPECT_EQ(0u, Screen(2 * 118, 2 * 74)) << c.what;
+    }
 }
