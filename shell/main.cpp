@@ -6,6 +6,7 @@
 #include <ctime>
 #include <unistd.h>
 
+#include "flow/scene.h"
 #include "platform/backend/display.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
@@ -61,6 +62,7 @@ void OnActivated() {
     shell.active = true;
     if (DeviceNeedsReset()) {
         ResetDevice();
+        RepaintRunTimePictures();
         PlaceWindow();
     }
 }

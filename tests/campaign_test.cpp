@@ -1,6 +1,9 @@
 // Whole-game behaviour of the kingdom screen, played through the pointer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,6 +17,7 @@
 #include "items/equip_bar.h"
 #include "items/shop.h"
 #include "items/stock.h"
+#include "platform/graphics.h"
 #include "platform/sjis.h"
 #include "platform/text.h"
 #include "tests/game_driver.h"
@@ -367,6 +371,25 @@ TEST(Campaign, StartingOverResetsEverythingButTheOptions) {
     EXPECT_EQ(OptionFlags.briefLog, 0);
     EXPECT_EQ(OptionFlags.sound, 1);
     EXPECT_EQ(OptionFlags.news, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Campaign, PicturesPaintedAtRunTimeComeBackAfterTheSurfaceIsRestored) {
+    GameDriver game;
+    ASSERT_TRUE(GameDriver::ToFirstAudience());
+    const std::vector<uint32_t> heroes(LockTexturePixels(11), LockTexturePixels(11) + kTextureSize * kTextureSize);
+    const std::vector<uint32_t> monsters(LockTexturePixels(8), LockTexturePixels(8) + kTextureSize * kTextureSize);
+    ASSERT_NE(std::count(heroes.begin(), heroes.end(), kOutlineDark), 0);
+    NoteSurfaceLost();
+    ResetDevice();  // as the rule has it: files read again, hero pictures blank
+    EXPECT_EQ(std::count(LockTexturePixels(11), LockTexturePixels(11) + kTextureSize * kTextureSize, 0u),
+              kTextureSize * kTextureSize);
+    RepaintRunTimePictures();
+    EXPECT_TRUE(std::equal(heroes.begin(), heroes.end(), LockTexturePixels(11)));
+    EXPECT_TRUE(std::equal(monsters.begin(), monsters.end(), LockTexturePixels(8)));
 }
 
 }  // namespace
