@@ -168,6 +168,25 @@ TEST(Campaign, RecruitingCostsMoreEachTimeUntilGoldRunsShort) {
     EXPECT_EQ(queued, 9);
 }
 
+// With every unit slot taken there is nobody the merchant can bring: the
+// king pays nothing, the fee stays, and no new hero is announced.
+TEST(Campaign, RecruitingWithTheRoadFullTakesNoGold) {
+    GameDriver game;
+    ASSERT_TRUE(GameDriver::ToFirstAudience());
+    ASSERT_TRUE(OpenShop());
+    while (SpawnUnit(600, 0, 1, 0, 0, 0, 0) >= 0) {
+    }
+    const int serial = Campaign.heroSerial;
+    GameDriver::Tap(ShelfX(14), ShelfY(14));
+    ASSERT_EQ(shopSelectedSlot, 14);
+    GameDriver::Tap(ShelfX(14), ShelfY(14));
+    EXPECT_EQ(Campaign.gold, 700);
+    EXPECT_EQ(Campaign.recruitFee, 30);
+    EXPECT_EQ(Campaign.heroSerial, serial);
+    EXPECT_FALSE(SlotShows(0, "あたらしいゆうしゃがなかまになった！"_sj));
+    EXPECT_EQ(shopSelectedSlot, -1);
+}
+
 TEST(Campaign, EquippingGivesBackWhatWasWornAndTakingBackReturnsEverything) {
     GameDriver game;
     ASSERT_TRUE(GameDriver::ToFirstAudience());
