@@ -15,10 +15,9 @@
 #include "platform/sjis.h"
 #include "platform/text.h"
 #include "tests/game_driver.h"
+#include "tests/text_slot_check.h"
 
 namespace {
-
-bool SlotShows(int slot, const char* text) { return GameDriver::SlotShows(slot, text); }
 
 // A press the input sees down for exactly one step.
 void Flick(int x, int y) {
