@@ -85,7 +85,7 @@ bool ParseArguments(int argc, char** argv, Options* o) {
             o->steps = static_cast<int>(n);
         } else if (arg == "--trace" && hasValue && ParseNumber(argv[i + 1], 1, 100000000L, &n)) {
             o->trace = static_cast<int>(n);
-        } else if (arg == "--soak" && hasValue && ParseNumber(argv[i + 1], 1, 1000000000000L, &n)) {
+        } else if (arg == "--soak" && hasValue && ParseNumber(argv[i + 1], 1, 2000000000L, &n)) {  // the step count stays within an int
             o->soak = n;
         } else if (arg == "--record" && hasValue) {
             o->record = Absolute(argv[i + 1]);
