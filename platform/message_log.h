@@ -3,5 +3,19 @@
 // message with the previous one above it; new messages slide in from below.
 #pragma once
 
+#include <cstdint>
+
+inline constexpr int kMessageLogLines = 2;
+
+struct MessageLogLine {
+    float timer;   // steps left to show; 200 after a push, counts down while drawn
+    float scroll;  // logical pixels the line still sits below its place
+    int currentSlot;   // text slots: 0 and 2 for line 0, 4 and 6 for line 1
+    int previousSlot;
+    uint8_t r, g, b;   // the line's colour; the alpha comes from the timer
+};
+
+extern MessageLogLine MessageLog[kMessageLogLines];
+
 void LogPush(const char* text, int line);
 void LogDraw(float x, float y, int line);

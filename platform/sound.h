@@ -12,3 +12,8 @@ void LoadAllSounds();
 void PlaySound(int slot);
 void TickSoundCooldowns();
 void ReleaseSound();
+
+// What a slot holds, for tools and tests: its cooldown in steps, and
+// whether a sound was loaded into it.
+int SoundCooldown(int slot);
+bool SoundLoaded(int slot);

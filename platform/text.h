@@ -24,6 +24,8 @@ void CopyTextSlot(int destination, int source);
 // Glyph number of a two-byte Shift-JIS character, or -1.
 int GlyphOf(uint8_t lead, uint8_t trail);
 
+inline constexpr int kSystemFontCount = 3;
+
 // System fonts 0, 1, 2: bold, 12, 16 and 32 pixels high. left/top in screen
 // pixels; any other size draws nothing. Silent when no font could be made.
 void CreateSystemFonts();

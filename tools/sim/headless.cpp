@@ -7,6 +7,7 @@
 #include "flow/scene.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
+#include "platform/mixer.h"
 #include "platform/random.h"
 #include "shell/step.h"
 
@@ -26,6 +27,37 @@ struct ScriptedMouse {
 ScriptedMouse mouse;
 std::vector<ScriptEvent> pending;  // sorted by step, stable
 int stepsRun = 0;
+
+bool capturingAudio = false;
+std::vector<int16_t> audioCapture;
+float stepAudio[kMixerFramesPerStep * kMixerChannels];
+
+// Ten minutes of step time (about 100 MB); a longer run keeps its start.
+constexpr size_t kMaxCaptureSamples = size_t(kMaxCaptureSteps) * kMixerFramesPerStep * kMixerChannels;
+
+int16_t ToPcm16(float v) { return static_cast<int16_t>(v * 32767.0f); }
+
+// What the audio callback does in the window, once per step instead.
+void RenderStepAudio() {
+    MixerRender(stepAudio, kMixerFramesPerStep);
+    if (!capturingAudio) return;
+    if (audioCapture.size() >= kMaxCaptureSamples) {
+        std::fprintf(stderr, "quorvath-sim: the audio capture ends after %d steps\n", kMaxCaptureSteps);
+        capturingAudio = false;
+        return;
+    }
+    for (float v : stepAudio) audioCapture.push_back(ToPcm16(v));
+}
+
+void PutLe16(std::vector<unsigned char>& out, uint32_t v) {
+    out.push_back(static_cast<unsigned char>(v));
+    out.push_back(static_cast<unsigned char>(v >> 8));
+}
+
+void PutLe32(std::vector<unsigned char>& out, uint32_t v) {
+    PutLe16(out, v & 0xFFFF);
+    PutLe16(out, v >> 16);
+}
 
 MouseSample ReadScriptedMouse() {
     MouseSample s;
@@ -104,7 +136,9 @@ bool HeadlessStart(uint32_t seed) {
     pending.clear();
     stepsRun = 0;
     LeftButtonMessage = false;
+    audioCapture.clear();
     SeedRandom(seed);
+    SetMixerHeadless(true);  // no audio device: the steps render the mixer
     return StartGameServices(ReadScriptedMouse);
 }
 
@@ -126,6 +160,7 @@ void HeadlessStep() {
     while (used < pending.size() && pending[used].step <= next) Apply(pending[used++]);
     pending.erase(pending.begin(), pending.begin() + static_cast<long>(used));
     RunGameStep();
+    RenderStepAudio();
     stepsRun = next;
 }
 
@@ -140,6 +175,34 @@ void HeadlessMouseDown(int x, int y) { Apply({0, ScriptAction::Down, x, y}); }
 void HeadlessMouseUp(int x, int y) { Apply({0, ScriptAction::Up, x, y}); }
 void HeadlessRightButton(bool down) {
     Apply({0, down ? ScriptAction::RightDown : ScriptAction::RightUp, mouse.x / 2, mouse.y / 2});
+}
+
+void HeadlessCaptureAudio(bool on) { capturingAudio = on; }
+
+const std::vector<int16_t>& HeadlessAudio() { return audioCapture; }
+
+bool WriteAudioWav(const std::string& path) {
+    const uint32_t dataBytes = static_cast<uint32_t>(audioCapture.size() * sizeof(int16_t));
+    std::vector<unsigned char> head;
+    head.insert(head.end(), {'R', 'I', 'F', 'F'});
+    PutLe32(head, 36 + dataBytes);
+    head.insert(head.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    PutLe32(head, 16);
+    PutLe16(head, 1);  // PCM
+    PutLe16(head, kMixerChannels);
+    PutLe32(head, kMixerRate);
+    PutLe32(head, kMixerRate * kMixerChannels * 2);
+    PutLe16(head, kMixerChannels * 2);
+    PutLe16(head, 16);
+    head.insert(head.end(), {'d', 'a', 't', 'a'});
+    PutLe32(head, dataBytes);
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    bool ok = std::fwrite(head.data(), 1, head.size(), file) == head.size();
+    // The samples are little-endian on every machine we build for.
+    ok = ok && (audioCapture.empty() ||
+                std::fwrite(audioCapture.data(), sizeof(int16_t), audioCapture.size(), file) == audioCapture.size());
+    return std::fclose(file) == 0 && ok;
 }
 
 bool WriteFramePng(const std::string& path) {

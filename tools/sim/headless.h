@@ -41,6 +41,16 @@ void HeadlessMouseDown(int x, int y);
 void HeadlessMouseUp(int x, int y);
 void HeadlessRightButton(bool down);
 
+// Audio: after every step the mixer renders 1/60 s (735 frames of 44100 Hz
+// stereo). With capture on, those frames are kept as 16-bit samples
+// (left, right interleaved), in step time, from the step it was turned on,
+// for at most kMaxCaptureSteps steps.
+inline constexpr int kMaxCaptureSteps = 36000;
+void HeadlessCaptureAudio(bool on);
+const std::vector<int16_t>& HeadlessAudio();
+// Everything captured so far as a 16-bit PCM WAV file.
+bool WriteAudioWav(const std::string& path);
+
 // The current frame as a 960x640 PNG.
 bool WriteFramePng(const std::string& path);
 

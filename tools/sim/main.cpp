@@ -22,11 +22,13 @@ struct Options {
     int steps = 0;
     std::string script;
     std::multimap<int, std::string> shots;  // step -> PNG path
+    std::string audio;                      // WAV path, or empty
 };
 
 void Usage() {
     std::fprintf(stderr,
-                 "usage: quorvath-sim [--seed N] [--steps N] [--script FILE] [--shot STEP:FILE.png]...\n");
+                 "usage: quorvath-sim [--seed N] [--steps N] [--script FILE] [--shot STEP:FILE.png]... "
+                 "[--audio FILE.wav]\n");
 }
 
 bool ParseNumber(const char* text, long lo, long hi, long* value) {
@@ -48,6 +50,8 @@ bool ParseArguments(int argc, char** argv, Options* o) {
             o->seed = static_cast<uint32_t>(n);
         } else if (arg == "--steps" && hasValue && ParseNumber(argv[i + 1], 0, 100000000L, &n)) {
             o->steps = static_cast<int>(n);
+        } else if (arg == "--audio" && hasValue) {
+            o->audio = Absolute(argv[i + 1]);
         } else if (arg == "--script" && hasValue) {
             o->script = Absolute(argv[i + 1]);
         } else if (arg == "--shot" && hasValue) {
@@ -109,6 +113,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     HeadlessQueue(events);
+    HeadlessCaptureAudio(!options.audio.empty());
     int status = 0;
     for (int step = 1; step <= options.steps; ++step) {
         HeadlessStep();
@@ -119,6 +124,10 @@ int main(int argc, char** argv) {
                 status = 1;
             }
         }
+    }
+    if (!options.audio.empty() && !WriteAudioWav(options.audio)) {
+        std::fprintf(stderr, "quorvath-sim: cannot write %s\n", options.audio.c_str());
+        status = 1;
     }
     std::printf("%s\n", StateLine().c_str());
     HeadlessStop();

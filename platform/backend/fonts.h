@@ -1,0 +1,15 @@
+// What the system fonts need from the window system: SDL_ttf with a Gothic
+// face standing in for the Windows font. The header names no SDL type.
+#pragma once
+
+#include <cstdint>
+
+// Opens one bold font per pixel height. False when the font file is
+// missing; drawing then does nothing.
+bool BackendOpenFonts(const int (&pixelHeights)[3]);
+void BackendCloseFonts();
+
+// Draws UTF-8 text with its top-left at (left, top) in screen pixels,
+// anti-aliased and blended into the 960x640 ARGB framebuffer with the
+// colour and alpha of argb. Clipped to the framebuffer, nothing else.
+void BackendDrawText(int font, int left, int top, const char* utf8, uint32_t argb, uint32_t* framebuffer);

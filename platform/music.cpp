@@ -1,0 +1,68 @@
+// Music: one standard MIDI file at a time. Looping is the game's own work:
+// once per step a looping piece that has reached its last tick is rewound
+// to its first, so it starts again within one step and without a gap.
+#include "platform/music.h"
+
+#include <cstdio>
+
+#include "platform/backend/music_synth.h"
+#include "platform/mixer.h"
+
+namespace {
+
+// Our tunes are a few kilobytes; the buffer is fixed so nothing is
+// allocated when a piece changes.
+constexpr size_t kMaxMidiBytes = 512 * 1024;
+
+uint8_t midiFile[kMaxMidiBytes];
+bool loop = false;
+bool synthReady = false;
+
+// Reads the whole file; 0 when it is missing, empty, too large or not MIDI.
+size_t ReadMidiFile(const char* path) {
+    FILE* file = std::fopen(path, "rb");
+    if (!file) return 0;
+    size_t size = std::fread(midiFile, 1, kMaxMidiBytes, file);
+    const bool tooLarge = size == kMaxMidiBytes && std::fgetc(file) != EOF;
+    std::fclose(file);
+    const bool isMidi = size >= 14 && midiFile[0] == 'M' && midiFile[1] == 'T' && midiFile[2] == 'h' && midiFile[3] == 'd';
+    return tooLarge || !isMidi ? 0 : size;
+}
+
+}  // namespace
+
+void InitMusic() {
+    // With nothing to render the mixer, a synthesiser would only take memory.
+    synthReady = MixerRunning() && BackendMusicOpen();
+}
+
+void PlayMusic(const char* path, bool looping) {
+    StopMusic();
+    loop = looping;
+    if (!synthReady || !path) return;
+    const size_t size = ReadMidiFile(path);
+    if (size == 0) {
+        std::fprintf(stderr, "quorvath: no music from %s: not a readable MIDI file\n", path);
+        return;
+    }
+    BackendMusicStart(midiFile, size);
+}
+
+void StopMusic() {
+    if (synthReady) BackendMusicStop();
+}
+
+void TickMusicLoop() {
+    if (!loop || !synthReady) return;
+    int current = 0, total = 0;
+    if (!BackendMusicPosition(&current, &total)) return;
+    // The length is known only once the piece has been rendered.
+    if (total <= 0 || current < total) return;
+    BackendMusicRewind();
+}
+
+void ReleaseMusic() {
+    if (synthReady) BackendMusicClose();
+    synthReady = false;
+    loop = false;
+}

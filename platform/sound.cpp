@@ -1,0 +1,123 @@
+// Sound effects: eight slots read once at start-up and converted to the
+// mixer's format; PlaySound restarts a slot's own voice, so a slot never
+// plays twice at once, while different slots sound together.
+#include "platform/sound.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "flow/scene.h"
+#include "platform/backend/audio.h"
+#include "platform/mixer.h"
+#include "platform/wav.h"
+
+namespace {
+
+constexpr int kStartCooldown = 2;  // refused on the next step, free on the one after
+// Effects are short; a file beyond this is not one of ours.
+constexpr long kMaxSoundFileBytes = 16L * 1024 * 1024;
+
+struct EffectSlotRecord {
+    std::vector<float> samples;  // interleaved stereo at the mixer's rate; empty: silent
+    int cooldown = 0;
+};
+
+EffectSlotRecord effects[kSoundSlotCount];
+
+struct SlotFile {
+    int slot;
+    const char* path;
+};
+
+constexpr SlotFile kSoundFiles[] = {
+    {0, "sound/ok.wav"},   {1, "sound/hit1.wav"}, {2, "sound/hit2.wav"}, {3, "sound/hit3.wav"},
+    {4, "sound/hit4.wav"}, {5, "sound/hit5.wav"}, {6, "sound/hit6.wav"}, {7, "sound/hit7.wav"},
+};
+
+bool ValidSlot(int slot) { return slot >= 0 && slot < kSoundSlotCount; }
+
+bool ReadWholeFile(const char* path, std::vector<uint8_t>* bytes) {
+    FILE* file = std::fopen(path, "rb");
+    if (!file) return false;
+    bool ok = std::fseek(file, 0, SEEK_END) == 0;
+    const long size = ok ? std::ftell(file) : -1;
+    ok = ok && size >= 0 && size <= kMaxSoundFileBytes && std::fseek(file, 0, SEEK_SET) == 0;
+    if (ok) {
+        bytes->resize(static_cast<size_t>(size));
+        ok = size == 0 || std::fread(bytes->data(), 1, bytes->size(), file) == bytes->size();
+    }
+    std::fclose(file);
+    return ok;
+}
+
+// The voice may be reading the samples: it stops before they change.
+void ReleaseEffect(int slot) {
+    BackendLockAudio();
+    MixerStopVoice(slot);
+    BackendUnlockAudio();
+    effects[slot].samples.clear();
+    effects[slot].samples.shrink_to_fit();
+}
+
+}  // namespace
+
+bool InitSound() {
+    bool running = MixerHeadless() || BackendOpenAudio();
+    SetMixerRunning(running);
+    return running;
+}
+
+bool LoadSound(const char* path, int slot) {
+    if (!ValidSlot(slot)) return false;
+    ReleaseEffect(slot);
+    effects[slot].cooldown = 0;
+    if (!MixerRunning() || !path) return false;  // no device: every load fails quietly
+    std::vector<uint8_t> file;
+    WavSamples pcm;
+    std::vector<float> samples;
+    const char* reason = "";
+    if (!ReadWholeFile(path, &file)) reason = "cannot read the file";
+    else if (!ParseWav(file.data(), file.size(), &pcm, &reason)) {}
+    else if (!BackendConvertPcm(pcm, &samples)) reason = "cannot convert its samples";
+    else {
+        effects[slot].samples.swap(samples);
+        return true;
+    }
+    // The slot stays silent; the game goes on without the effect.
+    std::fprintf(stderr, "quorvath: no sound from %s: %s\n", path, reason);
+    return false;
+}
+
+void LoadAllSounds() {
+    for (const SlotFile& f : kSoundFiles) LoadSound(f.path, f.slot);
+}
+
+void PlaySound(int slot) {
+    if (OptionFlags.sound == 0) return;
+    if (!ValidSlot(slot) || effects[slot].samples.empty()) return;
+    if (effects[slot].cooldown != 0) return;  // the effect goes on from where it is
+    const std::vector<float>& s = effects[slot].samples;
+    BackendLockAudio();
+    MixerStartVoice(slot, s.data(), static_cast<int>(s.size() / kMixerChannels));
+    BackendUnlockAudio();
+    effects[slot].cooldown = kStartCooldown;
+}
+
+void TickSoundCooldowns() {
+    for (EffectSlotRecord& e : effects) {
+        if (e.cooldown > 0) --e.cooldown;
+    }
+}
+
+void ReleaseSound() {
+    BackendCloseAudio();
+    MixerStopAllVoices();
+    for (int slot = 0; slot < kSoundSlotCount; ++slot) {
+        ReleaseEffect(slot);
+        effects[slot].cooldown = kStartCooldown;
+    }
+    SetMixerRunning(false);
+}
+
+int SoundCooldown(int slot) { return ValidSlot(slot) ? effects[slot].cooldown : 0; }
+bool SoundLoaded(int slot) { return ValidSlot(slot) && !effects[slot].samples.empty(); }

@@ -1,0 +1,161 @@
+// Music: a real MIDI piece through FluidSynth and our mixer, heard step by
+// step: it plays from its start, a looping piece starts again within one
+// step of its end, a piece played once stays silent after it, the sound
+// option leaves it alone, and broken files only leave it silent.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "flow/scene.h"
+#include "platform/mixer.h"
+#include "platform/music.h"
+#include "platform/sound.h"
+#include "tests/services_fixtures.h"
+
+namespace {
+
+// 96 ticks are half a second: a note of 0.25 s, then the end of the piece
+// at 0.5 s, which is 30 steps.
+constexpr int kNoteTicks = 48;
+constexpr int kEndTicks = 192;
+constexpr int kPieceSteps = 60;
+
+// Louder than any reverb tail, far below the note itself.
+constexpr double kHeard = 0.01;
+
+class MusicTest : public ::testing::Test {
+protected:
+    fixtures::TempDir dir;
+    fixtures::StepAudio audio;
+    std::string piece;
+
+    void SetUp() override {
+        SetMixerHeadless(true);
+        ASSERT_TRUE(InitSound());
+        InitMusic();
+        piece = dir.File("piece.mid");
+        ASSERT_TRUE(fixtures::WriteFile(piece, fixtures::OneNoteMidi(kNoteTicks, kEndTicks)));
+    }
+    void TearDown() override {
+        ReleaseMusic();
+        ReleaseSound();
+    }
+
+    // One step as the shell and the headless runner run it: the game's
+    // step (here only the loop check), then 1/60 s of audio.
+    std::vector<double> RunSteps(int steps) {
+        std::vector<double> loudness;
+        for (int i = 0; i < steps; ++i) {
+            TickMusicLoop();
+            loudness.push_back(audio.Render());
+        }
+        return loudness;
+    }
+};
+
+// The steps (counted from 1) at which the music becomes heard after at
+// least five quiet steps (a note may dip for a step as it swells).
+std::vector<int> Onsets(const std::vector<double>& loudness) {
+    std::vector<int> onsets;
+    int quietSteps = 5;
+    for (size_t i = 0; i < loudness.size(); ++i) {
+        if (loudness[i] > kHeard && quietSteps >= 5) onsets.push_back(static_cast<int>(i) + 1);
+        quietSteps = loudness[i] > kHeard ? 0 : quietSteps + 1;
+    }
+    return onsets;
+}
+
+TEST_F(MusicTest, LoopedPieceStartsAgainWithinOneStepOfItsEnd) {
+    PlayMusic(piece.c_str(), true);
+    const std::vector<double> loudness = RunSteps(4 * kPieceSteps);
+    if (loudness[0] == 0) GTEST_SKIP() << "no General MIDI soundfont installed";
+    const std::vector<int> onsets = Onsets(loudness);
+    ASSERT_EQ(onsets.size(), 4u);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_GE(onsets[k], 1 + k * kPieceSteps) << k;
+        EXPECT_LE(onsets[k], 2 + k * kPieceSteps) << k;
+    }
+}
+
+TEST_F(MusicTest, PieceWithoutLoopStaysAtItsEnd) {
+    PlayMusic(piece.c_str(), false);
+    const std::vector<double> loudness = RunSteps(5 * kPieceSteps);
+    if (loudness[0] == 0) GTEST_SKIP() << "no General MIDI soundfont installed";
+    EXPECT_EQ(Onsets(loudness), std::vector<int>{1});
+}
+
+TEST_F(MusicTest, SoundOptionDoesNotSilenceMusic) {
+    OptionFlags.sound = 0;
+    PlayMusic(piece.c_str(), true);
+    const std::vector<double> loudness = RunSteps(2 * kPieceSteps + 2);
+    if (loudness[0] == 0) GTEST_SKIP() << "no General MIDI soundfont installed";
+    EXPECT_EQ(Onsets(loudness).size(), 3u);
+}
+
+TEST_F(MusicTest, StopSilencesAndPlayStartsFromTheBeginning) {
+    PlayMusic(piece.c_str(), true);
+    if (RunSteps(5)[0] == 0) GTEST_SKIP() << "no General MIDI soundfont installed";
+    StopMusic();
+    const std::vector<double> stopped = RunSteps(3 * kPieceSteps);
+    EXPECT_TRUE(Onsets(stopped).empty());
+    EXPECT_LT(stopped[1], kHeard);
+
+    // Played again, the piece starts at its beginning: heard at once and
+    // again one piece later.
+    PlayMusic(piece.c_str(), true);
+    const std::vector<int> onsets = Onsets(RunSteps(kPieceSteps + 5));
+    ASSERT_EQ(onsets.size(), 2u);
+    EXPECT_EQ(onsets[0], 1);
+    EXPECT_NEAR(onsets[1], kPieceSteps + 1, 1);
+}
+
+TEST_F(MusicTest, MissingOrBrokenFilesLeaveMusicSilent) {
+    const std::string notMidi = dir.File("not.mid");
+    ASSERT_TRUE(fixtures::WriteFile(notMidi, {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 0, 0}));
+    fixtures::Bytes cut = fixtures::OneNoteMidi(kNoteTicks, kEndTicks);
+    cut.resize(cut.size() - 6);
+    const std::string truncated = dir.File("cut.mid");
+    ASSERT_TRUE(fixtures::WriteFile(truncated, cut));
+    for (const std::string& path : {dir.File("missing.mid"), notMidi, dir.File("")}) {
+        SCOPED_TRACE(path);
+        PlayMusic(path.c_str(), true);
+        EXPECT_TRUE(Onsets(RunSteps(kPieceSteps + 5)).empty());
+    }
+    PlayMusic(truncated.c_str(), true);  // whatever FluidSynth makes of it, it must not crash
+    RunSteps(2 * kPieceSteps);
+}
+
+TEST_F(MusicTest, SurvivesEveryFileOfTheMidiCorpus) {
+    const std::filesystem::path corpus = std::filesystem::path(QUORVATH_CORPUS_DIR) / "midi";
+    if (!std::filesystem::is_directory(corpus))
+        GTEST_SKIP() << "no MIDI corpus at " << corpus << " (set QUORVATH_CORPUS_DIR when configuring)";
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        PlayMusic(entry.path().string().c_str(), true);
+        RunSteps(20);
+        ++files;
+    }
+    StopMusic();
+    EXPECT_GT(files, 0);
+    EXPECT_LT(RunSteps(3)[2], kHeard);
+}
+
+// Without anything to render the mixer there is no synthesiser at all.
+TEST(MusicWithoutAudio, EverythingIsSilentAndNothingFails) {
+    fixtures::TempDir dir;
+    const std::string piece = dir.File("piece.mid");
+    ASSERT_TRUE(fixtures::WriteFile(piece, fixtures::OneNoteMidi(kNoteTicks, kEndTicks)));
+    SetMixerRunning(false);
+    InitMusic();
+    PlayMusic(piece.c_str(), true);
+    TickMusicLoop();
+    StopMusic();
+    ReleaseMusic();
+    fixtures::StepAudio audio;
+    EXPECT_EQ(audio.Render(), 0.0);
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+// Small fixtures for the platform-service tests: temporary files, WAV and
+// MIDI files written byte by byte, marker texels painted into a texture
+// slot and found again in the framebuffer.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/graphics.h"
+#include "platform/mixer.h"
+
+namespace fixtures {
+
+using Bytes = std::vector<uint8_t>;
+
+// A folder of its own under the system's temporary directory, removed at the end.
+struct TempDir {
+    std::filesystem::path path;
+    TempDir() {
+        char name[] = "quorvath-test-XXXXXX";
+        std::string pattern = (std::filesystem::temp_directory_path() / name).string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        path = pattern;
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::string File(const std::string& name) const { return (path / name).string(); }
+};
+
+inline bool WriteFile(const std::string& path, const Bytes& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+inline void Put16(Bytes& b, uint32_t v) {
+    b.push_back(static_cast<uint8_t>(v));
+    b.push_back(static_cast<uint8_t>(v >> 8));
+}
+inline void Put32(Bytes& b, uint32_t v) {
+    Put16(b, v & 0xFFFF);
+    Put16(b, v >> 16);
+}
+inline void PutId(Bytes& b, const char* id) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(id[i]));
+}
+
+inline void PutChunk(Bytes& b, const char* id, const Bytes& body, bool pad = true) {
+    PutId(b, id);
+    Put32(b, static_cast<uint32_t>(body.size()));
+    b.insert(b.end(), body.begin(), body.end());
+    if (pad && body.size() % 2) b.push_back(0);
+}
+
+inline Bytes FormatBody(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits) {
+    Bytes f;
+    const uint16_t align = static_cast<uint16_t>(channels * (bits / 8));
+    Put16(f, tag);
+    Put16(f, channels);
+    Put32(f, rate);
+    Put32(f, rate * align);
+    Put16(f, align);
+    Put16(f, bits);
+    return f;
+}
+
+// A RIFF/WAVE file of the given chunks, the form size counted from them.
+inline Bytes Riff(const Bytes& chunks) {
+    Bytes b;
+    PutId(b, "RIFF");
+    Put32(b, static_cast<uint32_t>(4 + chunks.size()));
+    PutId(b, "WAVE");
+    b.insert(b.end(), chunks.begin(), chunks.end());
+    return b;
+}
+
+// 16-bit samples as little-endian bytes.
+inline Bytes Pcm16(const std::vector<int16_t>& samples) {
+    Bytes b;
+    for (int16_t s : samples) Put16(b, static_cast<uint16_t>(s));
+    return b;
+}
+
+// A mono 16-bit 44100 Hz WAV whose samples rise by `step` every frame from
+// `start`, so a restart shows as the value falling back.
+inline Bytes RampWav(int frames, int16_t start = 1000, int16_t step = 3) {
+    std::vector<int16_t> s;
+    for (int i = 0; i < frames; ++i) s.push_back(static_cast<int16_t>(start + step * i));
+    Bytes chunks;
+    PutChunk(chunks, "fmt ", FormatBody(1, 1, 44100, 16));
+    PutChunk(chunks, "data", Pcm16(s));
+    return Riff(chunks);
+}
+
+// A standard MIDI file of one track: one note held for noteTicks, the end
+// of the track at endTicks, 96 ticks to the quarter at 120 beats per
+// minute (so 96 ticks last half a second).
+inline Bytes OneNoteMidi(int noteTicks, int endTicks, uint8_t program = 80, uint8_t key = 72) {
+    auto vlq = [](Bytes& b, uint32_t v) {
+        uint8_t tmp[4];
+        int n = 0;
+        do {
+            tmp[n++] = static_cast<uint8_t>(v & 0x7F);
+            v >>= 7;
+        } while (v);
+        while (n--) b.push_back(static_cast<uint8_t>(tmp[n] | (n ? 0x80 : 0)));
+    };
+    Bytes track;
+    vlq(track, 0);
+    track.insert(track.end(), {0xC0, program});
+    vlq(track, 0);
+    track.insert(track.end(), {0x90, key, 100});
+    vlq(track, static_cast<uint32_t>(noteTicks));
+    track.insert(track.end(), {0x80, key, 0});
+    vlq(track, static_cast<uint32_t>(endTicks - noteTicks));
+    track.insert(track.end(), {0xFF, 0x2F, 0x00});
+    Bytes b;
+    PutId(b, "MThd");
+    b.insert(b.end(), {0, 0, 0, 6, 0, 0, 0, 1, 0, 96});
+    PutId(b, "MTrk");
+    b.push_back(static_cast<uint8_t>(track.size() >> 24));
+    b.push_back(static_cast<uint8_t>(track.size() >> 16));
+    b.push_back(static_cast<uint8_t>(track.size() >> 8));
+    b.push_back(static_cast<uint8_t>(track.size()));
+    b.insert(b.end(), track.begin(), track.end());
+    return b;
+}
+
+// Root mean square of interleaved float frames.
+inline double Rms(const float* samples, int values) {
+    double sum = 0;
+    for (int i = 0; i < values; ++i) sum += double(samples[i]) * samples[i];
+    return values > 0 ? std::sqrt(sum / values) : 0;
+}
+
+// One step's worth of the mixer, as the headless runner renders it.
+struct StepAudio {
+    float samples[kMixerFramesPerStep * kMixerChannels];
+    double Render() {
+        MixerRender(samples, kMixerFramesPerStep);
+        return Rms(samples, kMixerFramesPerStep * kMixerChannels);
+    }
+};
+
+// A blank texture slot with one opaque texel per marker.
+inline uint32_t* BlankSlot(int slot) {
+    MakeBlankTexture(slot);
+    return LockTexturePixels(slot);
+}
+
+inline void PutTexel(uint32_t* pixels, int x, int y, uint32_t argb) { pixels[y * kTextureSize + x] = argb; }
+
+inline uint32_t Pixel(int x, int y) { return Framebuffer()[y * kScreenWidth + x] & 0xFFFFFF; }
+
+struct Found {
+    int x, y;  // logical position of the marker's top-left screen pixel
+    bool operator==(const Found&) const = default;
+};
+
+// Every top-left corner of a block of the colour (rgb) in the framebuffer,
+// in reading order, as logical coordinates.
+inline std::vector<Found> FindColour(uint32_t rgb) {
+    std::vector<Found> found;
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) {
+            if (Pixel(x, y) != rgb) continue;
+            const bool left = x > 0 && Pixel(x - 1, y) == rgb;
+            const bool up = y > 0 && Pixel(x, y - 1) == rgb;
+            if (!left && !up) found.push_back({x / 2, y / 2});
+        }
+    }
+    return found;
+}
+
+// Whether anything but black was drawn inside the screen rectangle.
+inline bool AnythingDrawn(int x0, int y0, int x1, int y1) {
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (Pixel(x, y) != 0) return true;
+    return false;
+}
+
+}  // namespace fixtures
