@@ -14,6 +14,9 @@ struct FigurePart {
 extern const FigurePart FigureParts[5];
 
 void ComputeHeroStats(int32_t slot);
+// The texture that holds a hero's composed picture (11 + serial / 32), or -1
+// for a serial beyond the five hero textures.
+int32_t HeroPictureTexture(int32_t serial);
 void ClearTextureRect(int x, int y, int textureSlot, int width, int height);
 void BlitKeyed(int dstX, int dstY, int dstSlot, int srcSlot, int srcX, int srcY, int width, int height);
 
@@ -21,3 +24,6 @@ void BlitKeyed(int dstX, int dstY, int dstSlot, int srcSlot, int srcX, int srcY,
 void DrawHeroFigure(const Unit& unit, float x, float y, float s, bool facingLeft, bool walking);
 // The title parade's walkers: five part values instead of a unit.
 void DrawHeroFigureParts(const int32_t parts[5], float x, float y, float s, bool facingLeft, bool walking);
+// The same with the animation frame (0 or 1) chosen by the caller: the
+// parade steps each walker out of phase with its neighbours.
+void DrawHeroFigureAtFrame(const int32_t parts[5], float x, float y, float s, bool facingLeft, int32_t frame);

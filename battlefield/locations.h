@@ -26,3 +26,12 @@ void ResetLocations();
 void PlaceInitialGuards();
 int32_t LocationAt(int32_t slot, int32_t facingRight);
 void PlaceGuard(int32_t index);
+
+struct Unit;
+// Run by the field step: a walking monster takes the place it stands in (and
+// loses the game in the king's castle); an advancing hero frees the place it
+// stands in.
+void MonsterEntersPlace(const Unit& monster);
+void HeroEntersPlace(const Unit& hero);
+// A village guard has fallen: the place whose index it carries becomes Cleared.
+void GuardBeaten(const Unit& guard);

@@ -127,3 +127,7 @@ void SetUpMonster(Unit& u);
 
 // The unit in a slot, or nullptr when the slot number is out of range.
 Unit* UnitAt(int32_t slot);
+
+// A table index carried in a float parameter (a guard's place, a shooter's
+// slot), truncated; -1 when it does not lie in 0..count-1.
+int32_t IndexFromParam(float value, int32_t count);

@@ -50,5 +50,14 @@ struct CampaignRecord {
 
 extern CampaignRecord Campaign;
 
+// Gives every value of one game its starting value; run by the kingdom
+// screen whenever the phase is SetUp.
+void SetUpCampaign();
+
+// The opening, at the start of every running kingdom step: the demon king's
+// army is announced and the first heroes arrive after field step 60;
+// audiences open after field step 80.
+void RunOpening();
+
 const char* CampaignPhaseName(CampaignPhase phase);
 const char* VisitStageName(Visit stage);

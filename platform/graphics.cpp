@@ -1,5 +1,6 @@
 #include "platform/graphics.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -64,11 +65,30 @@ void OutlinePixels(uint32_t* p, int x0, int y0, int width, int height) {
     // Sides first (up, left, right, down), then corners.
     static constexpr int kOffsets[8][2] = {{0, -1}, {-1, 0}, {1, 0}, {0, 1},
                                            {1, 1},  {-1, -1}, {-1, 1}, {1, -1}};
-    for (int y = y0; y < y0 + height; ++y) {
-        for (int x = x0; x < x0 + width; ++x) {
-            if (x < 0 || y < 0 || x >= kTextureSize || y >= kTextureSize) continue;
+    // Painted outline never counts as figure, so the order of the scan does
+    // not change the result; the rectangle is clipped once, and pixels away
+    // from the texture's edge test their neighbours without bounds checks
+    // (hero pictures are outlined whenever a hero's gear or level changes).
+    const int xBegin = std::max(x0, 0), yBegin = std::max(y0, 0);
+    const int xEnd = std::min(x0 + width, kTextureSize), yEnd = std::min(y0 + height, kTextureSize);
+    constexpr int kRow = kTextureSize;
+    for (int y = yBegin; y < yEnd; ++y) {
+        for (int x = xBegin; x < xEnd; ++x) {
             uint32_t& pixel = p[y * kTextureSize + x];
             if (pixel != 0) continue;
+            if (x > 0 && y > 0 && x < kTextureSize - 1 && y < kTextureSize - 1) {
+                const uint32_t* at = &pixel;
+                const uint32_t any = at[-kRow - 1] | at[-kRow] | at[-kRow + 1] | at[-1] | at[1] | at[kRow - 1] |
+                                     at[kRow] | at[kRow + 1];
+                if (any == 0) continue;  // open space, the most common case by far
+                if (IsFigure(at[-kRow]) || IsFigure(at[-1]) || IsFigure(at[1]) || IsFigure(at[kRow])) {
+                    pixel = kOutlineDark;
+                } else if (IsFigure(at[kRow + 1]) || IsFigure(at[-kRow - 1]) || IsFigure(at[kRow - 1]) ||
+                           IsFigure(at[-kRow + 1])) {
+                    pixel = kOutlineLight;
+                }
+                continue;
+            }
             for (int n = 0; n < 8; ++n) {
                 const int nx = x + kOffsets[n][0], ny = y + kOffsets[n][1];
                 if (nx < 0 || ny < 0 || nx >= kTextureSize || ny >= kTextureSize) continue;

@@ -221,7 +221,7 @@ const char* SheetKey(const std::string& name) {
     if (name == "system") return "N: digit N, styles 0/2 (6 wide); LN: digit N, style 1 (20 wide)";
     if (name == "bg") return "bNa/b: marching band figure N, frame a or b";
     if (name == "bg2") return "kN: king frame N";
-    if (name == "unit00") return "wpn/body/arm/helm/shd N a/b: layer value N, frame a/b; W/A/H/S N: item icons";
+    if (name == "unit00") return "w/b/a/h/s N a/b: weapon, body, armour, helmet, shield N, frame a/b; W/A/H/S N: icons";
     if (name == "enemy") return "mKa/b: monster kind K, frame a or b";
     if (name == "effect") return "drawn additively: black is invisible, brightness is the picture";
     return "";

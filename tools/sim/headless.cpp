@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <sstream>
 
+#include "battlefield/locations.h"
+#include "battlefield/unit.h"
+#include "campaign/campaign.h"
+#include "items/catalogue.h"
 #include "flow/scene.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
@@ -216,8 +220,50 @@ bool WriteFramePng(const std::string& path) {
     return stbi_write_png(path.c_str(), kScreenWidth, kScreenHeight, 3, rgb.data(), kScreenWidth * 3) != 0;
 }
 
+namespace {
+
+// What stands on the road: units in use of each sort, the best hero's level.
+void AppendBattlefield(std::ostringstream& line) {
+    int heroes = 0, monsters = 0, effects = 0, maxLevel = 0;
+    for (const Unit& u : UnitPool) {
+        if (!u.inUse) continue;
+        if (u.kind == KindHero) {
+            ++heroes;
+            maxLevel = std::max(maxLevel, static_cast<int>(u.level));
+        } else if (FindMonster(u.kind)) {
+            ++monsters;
+        } else if (u.kind >= HitSpark && u.kind <= MagicShot) {
+            ++effects;
+        }
+    }
+    // The king's castle, the demon king's castle and the two villages.
+    std::string places;
+    for (int i = 0; i < 4; ++i) {
+        const int32_t state = Locations[i].state;
+        places += state == Liberated ? 'L' : state == Cleared ? 'C' : 'O';
+    }
+    line << " heroes=" << heroes << " monsters=" << monsters << " effects=" << effects << " maxlevel=" << maxLevel
+         << " places=" << places;
+}
+
+// The campaign: phase, story, the day, gold, the throne and the storehouse.
+void AppendCampaign(std::ostringstream& line) {
+    int waiting = 0;
+    while (waiting < kWaitingQueueSize && WaitingQueue[waiting] != -1) ++waiting;
+    int store = 0;
+    for (int32_t count : Storehouse) store += count;
+    line << " phase=" << CampaignPhaseName(Campaign.phase) << " story=" << Campaign.storyStage
+         << " day=" << Campaign.dayClock / 1440 << " dayclock=" << Campaign.dayClock << " gold=" << Campaign.gold
+         << " waiting=" << waiting << " visit=" << VisitStageName(Campaign.VisitStage) << " store=" << store
+         << " recruitfee=" << Campaign.recruitFee;
+}
+
+}  // namespace
+
 std::string StateLine() {
     std::ostringstream line;
     line << "step=" << stepsRun << " scene=" << SceneName(Scene);
+    AppendBattlefield(line);
+    AppendCampaign(line);
     return line.str();
 }

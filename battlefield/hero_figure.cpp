@@ -1,0 +1,179 @@
+#include "battlefield/hero_figure.h"
+
+#include "battlefield/unit.h"
+#include "flow/scene.h"
+#include "items/catalogue.h"
+#include "platform/graphics.h"
+#include "platform/sprite.h"
+
+// Layer offsets inside a 32x32 frame: the weapon is held forward, the
+// helmet sits up and back, the shield is carried low in front.
+const FigurePart FigureParts[5] = {
+    {6, -1},   // weapon
+    {0, 0},    // body
+    {0, 0},    // armour
+    {-1, -3},  // helmet
+    {-2, 1},   // shield
+};
+
+namespace {
+
+constexpr int32_t kFirstHeroTexture = 11;
+constexpr int32_t kHeroesPerTexture = 32;
+constexpr int32_t kHeroTextureCount = 5;
+constexpr int kPartsSheet = 6;
+constexpr int kFrameOffsetX = 8;  // where the 16x16 parts sit inside a 32x32 frame
+constexpr int kFrameOffsetY = 14;
+
+// A part value names one of sixteen pictures of its layer (or -1: none).
+bool IsPart(int32_t v) { return v >= 0 && v < kItemsPerCategory; }
+
+// Clips a rectangle to the 256x256 texture; false when nothing is left.
+bool ClipToTexture(int& x, int& y, int& width, int& height) {
+    if (x < 0) { width += x; x = 0; }
+    if (y < 0) { height += y; y = 0; }
+    if (x + width > kTextureSize) width = kTextureSize - x;
+    if (y + height > kTextureSize) height = kTextureSize - y;
+    return width > 0 && height > 0;
+}
+
+// The look of a figure, whether it comes from a unit or from the title parade.
+struct FigureLook {
+    int32_t parts[5];  // weapon, look, armour, helmet, shield
+    int texture;
+    float scaleX, scaleY, rotation;
+    uint32_t colour;
+    int32_t cellW, cellH;
+    int blend;
+    uint8_t filter;
+};
+
+FigureLook LookOf(const Unit& u) {
+    const auto channel = [](int32_t c) { return static_cast<uint32_t>(c < 0 ? 0 : c > 255 ? 255 : c); };
+    return {{u.weapon, u.look, u.armour, u.helmet, u.shield},
+            u.texture,
+            u.scaleX,
+            u.scaleY,
+            u.rotation,
+            Argb(channel(u.alpha), channel(u.red), channel(u.green), channel(u.blue)),
+            u.cellW,
+            u.cellH,
+            u.blend,
+            u.filter};
+}
+
+int32_t FigureFrame(bool walking) {
+    return walking ? (FrameCounter % 10) / 5 : (FrameCounter % 20) / 10;
+}
+
+void DrawFigure(const FigureLook& look, float x, float y, float s, bool facingLeft, int32_t frame) {
+    for (int k = 0; k < 5; ++k) {
+        const int32_t v = look.parts[k];
+        if (!IsPart(v)) continue;
+        const float dx = FigureParts[k].dx * look.scaleX * s;
+        const float dy = FigureParts[k].dy * look.scaleY * s;
+        const int srcX = (2 * (v % 8) + frame) * 16;
+        const int srcY = (v / 8 + 2 * k) * 16;
+        if (facingLeft) {
+            DrawSprite(x - dx, y + dy, -look.scaleX * s, look.scaleY * s, look.rotation, look.texture, look.colour,
+                       srcX, srcY, look.cellW, look.cellH, look.blend, look.filter);
+        } else {
+            DrawSprite(x + dx, y + dy, look.scaleX * s, look.scaleY * s, look.rotation, look.texture, look.colour,
+                       srcX, srcY, look.cellW, look.cellH, look.blend, look.filter);
+        }
+    }
+}
+
+}  // namespace
+
+int32_t HeroPictureTexture(int32_t serial) {
+    if (serial < 0 || serial >= kHeroesPerTexture * kHeroTextureCount) return -1;
+    return kFirstHeroTexture + serial / kHeroesPerTexture;
+}
+
+void ClearTextureRect(int x, int y, int textureSlot, int width, int height) {
+    uint32_t* p = LockTexturePixels(textureSlot);
+    if (!p) return;
+    if (ClipToTexture(x, y, width, height)) {
+        for (int row = y; row < y + height; ++row) {
+            for (int col = x; col < x + width; ++col) p[row * kTextureSize + col] = 0;
+        }
+    }
+    UnlockTexturePixels(textureSlot);
+}
+
+void BlitKeyed(int dstX, int dstY, int dstSlot, int srcSlot, int srcX, int srcY, int width, int height) {
+    uint32_t* dst = LockTexturePixels(dstSlot);
+    const uint32_t* src = LockTexturePixels(srcSlot);
+    if (dst && src) {
+        for (int row = 0; row < height; ++row) {
+            for (int col = 0; col < width; ++col) {
+                const int sx = srcX + col, sy = srcY + row, dx = dstX + col, dy = dstY + row;
+                if (sx < 0 || sy < 0 || sx >= kTextureSize || sy >= kTextureSize) continue;
+                if (dx < 0 || dy < 0 || dx >= kTextureSize || dy >= kTextureSize) continue;
+                const uint32_t word = src[sy * kTextureSize + sx];
+                if (word != 0) dst[dy * kTextureSize + dx] = word;
+            }
+        }
+    }
+    UnlockTexturePixels(srcSlot);
+    UnlockTexturePixels(dstSlot);
+}
+
+void ComputeHeroStats(int32_t slot) {
+    Unit* hero = UnitAt(slot);
+    if (!hero) return;
+    Unit& u = *hero;
+
+    // What the four worn items add, each from its own category.
+    const int32_t worn[4] = {u.weapon, u.armour, u.helmet, u.shield};
+    const ItemCategory categories[4] = {Weapon, Armour, Helmet, Shield};
+    int32_t attack = 0, defence = 0, weight = 0, magic = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (!IsPart(worn[i])) continue;
+        const ItemDef& item = ItemDefinition(MakeItemId(categories[i], worn[i]));
+        attack += item.attack;
+        defence += item.defence;
+        weight += item.weight;
+        magic += item.magic;
+    }
+    u.effAttack = u.attack + attack;
+    u.effDefence = u.defence + defence;
+    u.effWeight = u.weight + weight;
+    u.effMagic = u.magic + magic;
+    u.effSpeed = u.speed - u.effWeight;
+
+    // The picture: both walking frames, layer on layer, then outlined.
+    const int32_t texture = HeroPictureTexture(u.serial);
+    if (texture < 0) return;
+    const int cx = (u.serial % 4) * 64;
+    const int cy = ((u.serial % 32) / 4) * 32;
+    ClearTextureRect(cx, cy, texture, 64, 32);
+    const int32_t parts[5] = {u.weapon, u.look, u.armour, u.helmet, u.shield};
+    for (int k = 0; k < 5; ++k) {
+        const int32_t v = parts[k];
+        if (!IsPart(v)) continue;
+        const int dstX = cx + FigureParts[k].dx + kFrameOffsetX;
+        const int dstY = cy + FigureParts[k].dy + kFrameOffsetY;
+        const int srcX = (v % 8) * 32;
+        const int srcY = (v / 8 + 2 * k) * 16;
+        BlitKeyed(dstX, dstY, texture, u.texture, srcX, srcY, u.cellW, u.cellH);
+        BlitKeyed(dstX + 32, dstY, texture, u.texture, srcX + 16, srcY, u.cellW, u.cellH);
+    }
+    OutlineRect(texture, cx, cy, 64, 32);
+}
+
+void DrawHeroFigure(const Unit& unit, float x, float y, float s, bool facingLeft, bool walking) {
+    DrawFigure(LookOf(unit), x, y, s, facingLeft, FigureFrame(walking));
+}
+
+void DrawHeroFigureParts(const int32_t parts[5], float x, float y, float s, bool facingLeft, bool walking) {
+    DrawHeroFigureAtFrame(parts, x, y, s, facingLeft, FigureFrame(walking));
+}
+
+void DrawHeroFigureAtFrame(const int32_t parts[5], float x, float y, float s, bool facingLeft, int32_t frame) {
+    // The parade's walkers wear the parts sheet as it is: white, upright, scale 2.
+    const FigureLook look = {{parts[0], parts[1], parts[2], parts[3], parts[4]},
+                             kPartsSheet, 2.0f, 2.0f, 0.0f, 0xFFFFFFFFu, 16, 16, kBlendNormal, 0};
+    DrawFigure(look, x, y, s, facingLeft, frame == 1 ? 1 : 0);
+}

@@ -1,0 +1,27 @@
+#include "battlefield/road_log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "flow/scene.h"
+#include "platform/message_log.h"
+
+char RoadLine[kRoadLineSize];
+
+namespace {
+constexpr int kRoadWindow = 1;
+}
+
+void FormatRoadLine(const char* format, ...) {
+    std::memset(RoadLine, 0, sizeof RoadLine);
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(RoadLine, sizeof RoadLine, format, args);
+    va_end(args);
+}
+
+void PushRoadLine(bool detail) {
+    if (detail && OptionFlags.briefLog == 1) return;
+    LogPush(RoadLine, kRoadWindow);
+}

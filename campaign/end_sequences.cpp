@@ -1,0 +1,141 @@
+#include "campaign/end_sequences.h"
+
+#include <algorithm>
+
+#include "battlefield/field.h"
+#include "battlefield/unit.h"
+#include "campaign/campaign.h"
+#include "flow/scene.h"
+#include "items/status_panel.h"
+#include "platform/input.h"
+#include "platform/message_log.h"
+#include "platform/sjis.h"
+#include "platform/sprite.h"
+#include "platform/widgets.h"
+
+namespace {
+
+CampaignRecord& c = Campaign;
+constexpr int kSystemSlot = 0;
+constexpr int kClickGuard = 30;  // steps after the banner settles before a click counts
+
+// What both sequences draw first, every frame.
+void DrawTheKingdom(int32_t pose) {
+    c.kingPose = pose;
+    StatusPanelStep();
+    DrawUnits();
+    LogDraw(4, 140 + c.viewOffsetY, 1);
+    LogDraw(4, 300 + c.viewOffsetY, 0);
+}
+
+void DrawDefeatBanner(float y, uint32_t colour) {
+    DrawSprite(112, y, 2, 2, 0, kSystemSlot, colour, 128, 96, 128, 64, kBlendNormal, 0);
+}
+
+void DrawVictoryBanner(float zoom, float rotation) {
+    DrawSprite(0, 32, zoom, zoom, rotation, kSystemSlot, 0xFFFFFFFF, 0, 96, 128, 64, kBlendNormal, 0);
+}
+
+// Back to SetUp, so the next kingdom step starts a fresh game.
+void Finish() {
+    c.endSpeed = 0;
+    c.endHeight = 0;
+    c.endTimer = 0;
+    c.EndStage = 0;
+    c.VisitStage = Visit::Idle;
+    c.visitTimer = 0;
+    c.phase = CampaignPhase::SetUp;
+}
+
+}  // namespace
+
+int32_t DefeatSequenceStep() {
+    DrawTheKingdom(6);
+    if (c.EndStage == 0) {
+        c.endTimer = 0;
+        c.endSpeed = 0;
+        c.endHeight = 240;
+        c.EndStage = 1;
+    }
+    switch (c.EndStage) {
+        case 1:  // the banner drops and bounces while the road moves on
+            c.viewOffsetY = std::max(c.viewOffsetY - 20, 0.0f);
+            FieldStep();
+            c.endSpeed -= 0.2f;
+            c.endHeight += c.endSpeed;
+            if (c.endHeight <= 0) {
+                c.endHeight = 0;
+                c.endSpeed = -0.6f * c.endSpeed;
+                if (c.endSpeed < 0.1f) {  // at rest
+                    LogPush("　"_sj, 1);
+                    LogPush("　"_sj, 1);
+                    LogPush("とうとうわがくにはモンスターによって"_sj, 0);
+                    LogPush("しんりゃくされてしまいました！！"_sj, 0);
+                    c.EndStage = 2;
+                }
+            }
+            DrawDefeatBanner(64 - c.endHeight, 0xFFFFFFFF);
+            break;
+        case 2:
+            c.endTimer += 1;
+            if (c.endTimer > kClickGuard && GetPointerState().released) {
+                c.EndStage = 3;
+                c.endTimer = 255;
+            }
+            DrawDefeatBanner(64, 0xFFFFFFFF);
+            break;
+        case 3: {
+            c.endTimer = std::max(0, static_cast<int32_t>(0.8f * c.endTimer) - 1);
+            if (Fade(10, 10, 10, 10, false)) {
+                Finish();
+                return 1;
+            }
+            const uint32_t t = static_cast<uint32_t>(c.endTimer);
+            DrawDefeatBanner(64, Argb(t, t, t, t));  // fades with the screen
+            break;
+        }
+        default: c.EndStage = 0; break;
+    }
+    return 0;
+}
+
+int32_t VictorySequenceStep() {
+    DrawTheKingdom(7);
+    float& rotation = c.endHeight;
+    float& zoom = c.endSpeed;
+    if (c.EndStage == 0) {
+        c.endTimer = 0;
+        zoom = 12;
+        rotation = 28;
+        c.EndStage = 1;
+    }
+    switch (c.EndStage) {
+        case 1:  // the banner spins in while the road takes one step a frame
+            c.viewOffsetY = std::max(c.viewOffsetY - 20, 0.0f);
+            FieldStep();
+            zoom *= 0.98f;
+            rotation *= 0.95f;
+            if (zoom <= 2) {
+                LogPush("　"_sj, 1);
+                LogPush("おうさまのかつやくによりへいわはまもられた！"_sj, 0);
+                LogPush("　"_sj, 0);
+                zoom = 2;
+                c.EndStage = 2;
+            }
+            DrawVictoryBanner(zoom, rotation);
+            break;
+        case 2:
+            if (c.endTimer < kClickGuard) rotation += (FrameCounter / 2) % 2 == 0 ? 0.03f : -0.03f;
+            c.endTimer += 1;
+            if (c.endTimer > kClickGuard && GetPointerState().released) {
+                zoom = 0;
+                rotation = 0;
+                Finish();
+                return 2;
+            }
+            DrawVictoryBanner(2, rotation);
+            break;
+        default: c.EndStage = 0; break;
+    }
+    return 0;
+}

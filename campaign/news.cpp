@@ -1,0 +1,75 @@
+#include "campaign/news.h"
+
+#include <cstring>
+
+#include "flow/scene.h"
+#include "platform/input.h"
+#include "platform/sprite.h"
+#include "platform/text.h"
+#include "platform/widgets.h"
+
+char newsText[kNewsTextSize];
+
+namespace {
+
+enum BannerState : int32_t {
+    BannerNone = 0,
+    BannerWaiting = 1,  // sliding in, then waiting for a click
+    BannerFading = 2,
+};
+
+constexpr int kNewsTextSlot = 8;
+constexpr int kSystemSheet = 0;
+
+int32_t bannerState = BannerNone;
+float bannerPosition = 0;  // the text's x while sliding in, its alpha while fading
+
+}  // namespace
+
+void ClearNews() { std::memset(newsText, 0, sizeof newsText); }
+
+void ShowNews() {
+    if (OptionFlags.news != 1) return;
+    // Whatever a caller wrote, the banner reads a terminated text.
+    newsText[kNewsTextSize - 1] = 0;
+    TextToSlot(kNewsTextSlot, newsText);
+    bannerPosition = 480;
+    bannerState = BannerWaiting;
+}
+
+void NewsBannerStep() {
+    switch (bannerState) {
+        case BannerWaiting: {
+            bannerPosition = (bannerPosition - 1) * 0.8f;
+            const float p = bannerPosition;
+            FillRect(0, 0, 480, 320, 10, 10, 10, 80, 0);
+            // A click counts only once the line has come to rest, so a click
+            // meant for something else does not dismiss news unread.
+            if (p < 0) {
+                bannerPosition = 0;
+                const PointerStateRecord& pointer = GetPointerState();
+                if (pointer.pressed || pointer.released) {
+                    bannerState = BannerFading;
+                    bannerPosition = 255;
+                }
+            }
+            FillRect(0, 64, 480, 32, 10, 10, 10, 200, 0);
+            DrawTextSlot(p, 64, 2, 2, 0, kNewsTextSlot, 255, 255, 255, 255, 0, 0);
+            // The prompt alternates between two pictures every 10 frames.
+            DrawSprite(208, 128, 4, 4, 0, kSystemSheet, 0xFFFFFFFFu, 16 * ((FrameCounter / 10) % 2 + 5), 0, 16, 16,
+                       kBlendNormal, 0);
+            break;
+        }
+        case BannerFading:
+            bannerPosition -= 20;
+            if (bannerPosition < 0) {
+                bannerState = BannerNone;
+                break;
+            }
+            DrawTextSlot(0, 64, 2, 2, 0, kNewsTextSlot, 255, 255, 255, static_cast<uint8_t>(bannerPosition), 0, 0);
+            break;
+        default: break;
+    }
+}
+
+bool NewsBannerShown() { return bannerState != BannerNone; }

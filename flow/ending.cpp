@@ -1,0 +1,204 @@
+// After a victory: the champion under fireworks, with a marching band over
+// a scrolling landscape, his gear and his numbers before and after it. And
+// the staff picture of the title.
+#include <cstdio>
+
+#include "battlefield/field.h"
+#include "battlefield/hero_figure.h"
+#include "battlefield/unit.h"
+#include "flow/scene.h"
+#include "flow/screens.h"
+#include "items/catalogue.h"
+#include "platform/input.h"
+#include "platform/random.h"
+#include "platform/sjis.h"
+#include "platform/sprite.h"
+#include "platform/text.h"
+#include "platform/widgets.h"
+
+namespace {
+
+constexpr int kBackdropSlot = 2;
+constexpr int kEffectsSlot = 9;
+constexpr int kStaffSlot = 16;
+constexpr int kBandSize = 12;
+constexpr int kRocketCount = 20;
+
+int32_t endingStage = 0;  // 0 prepare, 1 fading in, 2 waiting for a click, 3 fading out
+float endingScroll = 0;
+float bandX[kBandSize];
+
+struct Rocket {
+    float x, height, climb;
+    float scale, growth, rotation;
+    int32_t stage;  // 0 rising, 1 burst
+    int32_t red, green, blue;
+    bool active;
+};
+
+// The fireworks are set up once (all inactive) and keep their state
+// from one ending to the next.
+Rocket rockets[kRocketCount];
+
+int32_t staffStage = 0;  // 0 fading in, 1 waiting, 2 fading out
+int32_t staffAlpha = 0;
+
+struct EndingLine {
+    float x, y, scale;
+};
+constexpr EndingLine kLines[9] = {{160, 16, 1}, {112, 48, 2}, {96, 128, 1}, {64, 176, 1}, {336, 176, 1},
+                                  {304, 224, 1}, {80, 264, 1}, {88, 280, 1}, {88, 296, 1}};
+
+// The name of a worn item, or "なし" for an empty slot.
+const char* WornName(int32_t category, int32_t index) {
+    if (index < 0 || index >= kItemsPerCategory) return "なし"_sj;
+    return ItemName(MakeItemId(category, index));
+}
+
+void PrepareEnding() {
+    for (int i = 0; i < kBandSize; ++i) bandX[i] = 48.0f * i;
+    ClearTextSlots();
+    Unit& c = Champion;
+    char line[256];
+    TextToSlot(0, "まおうをたおしたのは・・・"_sj);
+    std::snprintf(line, sizeof line, "ゆうしゃ%s！！"_sj, c.name);
+    TextToSlot(1, line);
+    TextToSlot(2, WornName(Helmet, c.helmet));
+    TextToSlot(3, WornName(Weapon, c.weapon));
+    TextToSlot(4, WornName(Armour, c.armour));
+    TextToSlot(5, WornName(Shield, c.shield));
+    std::snprintf(line, sizeof line, "レベル：%d　／　せいかく：%s→%s"_sj, c.level, PersonalityName(c.personality),
+                  PersonalityName(EffectivePersonality(c.personality, c.helmet)));
+    TextToSlot(6, line);
+    std::snprintf(line, sizeof line, "こうげき：%d→%d　／　ぼうぎょ：%d→%d"_sj, c.attack, c.effAttack, c.defence,
+                  c.effDefence);
+    TextToSlot(7, line);
+    if (c.effSpeed < 0) c.effSpeed = 0;
+    std::snprintf(line, sizeof line, "すばやさ：%d→%d　／　まりょく：%d→%d"_sj, c.speed, c.effSpeed, c.magic, c.effMagic);
+    TextToSlot(8, line);
+    endingScroll = 0;
+    endingStage = 1;
+}
+
+void FireworksStep() {
+    for (int n = 0; n < kRocketCount; ++n) {
+        Rocket& r = rockets[n];
+        if (!r.active) {
+            if (Rand() % 30 != 0) continue;
+            r.active = true;
+            r.stage = 0;
+            r.x = static_cast<float>(Rand() % 512 - 64);
+            r.height = static_cast<float>(Rand() % 64);
+            r.climb = 4;
+            r.red = Rand() % 128 + 127;
+            r.green = Rand() % 128 + 127;
+            r.blue = Rand() % 128 + 127;
+            continue;  // not drawn in the frame it launches
+        }
+        const uint32_t colour = Argb(255, static_cast<uint32_t>(r.red), static_cast<uint32_t>(r.green),
+                                     static_cast<uint32_t>(r.blue));
+        if (r.stage == 0) {
+            r.x += 0.5f;
+            r.climb -= 0.06f;
+            if (r.climb < 1) {  // it bursts
+                r.climb = 0;
+                r.scale = 0;
+                r.stage = 1;
+                r.rotation = static_cast<float>(Rand() % 360);
+                r.growth = 0.3f;
+            }
+            r.height += r.climb;
+            DrawSprite(r.x - 8, 240 - r.height - 8, 1, 1, 0, kEffectsSlot, colour, 16 * ((FrameCounter / 5) % 2), 0,
+                       16, 16, kBlendAdd, 0);
+            continue;
+        }
+        r.x += 0.5f;
+        r.scale += r.growth;
+        r.growth -= 0.007f;
+        if (r.growth < 0.1f) {  // the ring slows and dims until it is black
+            r.red = r.red > 20 ? r.red - 20 : 0;
+            r.green = r.green > 20 ? r.green - 20 : 0;
+            r.blue = r.blue > 20 ? r.blue - 20 : 0;
+            r.growth = 0.1f;
+            if (r.red + r.green + r.blue == 0) {
+                r.active = false;
+                continue;
+            }
+        }
+        const bool flash = r.growth > 0.1f && (n + FrameCounter) % 40 == 0;
+        const uint32_t burst = flash ? 0xFFFFFFFFu
+                                     : Argb(255, static_cast<uint32_t>(r.red), static_cast<uint32_t>(r.green),
+                                            static_cast<uint32_t>(r.blue));
+        DrawSprite(r.x - 16 * r.scale, 240 - r.height - 16 * r.scale, r.scale, r.scale, r.rotation, kEffectsSlot,
+                   burst, 32, 0, 32, 32, kBlendAdd, 0);
+    }
+}
+
+void DrawEnding() {
+    endingScroll += 2;
+    if (endingScroll > 0) endingScroll -= 512;
+    FireworksStep();
+    DrawSprite(endingScroll, 0, 4, 4, 0, kBackdropSlot, 0xFFFFFFFF, 0, 160, 128, 64, kBlendNormal, 0);
+    DrawSprite(endingScroll + 512, 0, 4, 4, 0, kBackdropSlot, 0xFFFFFFFF, 0, 160, 128, 64, kBlendNormal, 0);
+    for (int i = 0; i < kBandSize; ++i) {
+        bandX[i] += 2;
+        if (bandX[i] > 512) bandX[i] -= 576;
+        const int d = (FrameCounter + 5 * i) / 15;
+        DrawSprite(bandX[i], 128, 4, 4, 0, kBackdropSlot, 0xFFFFFFFF, 128 + 32 * ((i / 4) % 2) + 16 * (d % 2),
+                   16 * (10 + i % 4), 16, 16, kBlendNormal, 0);
+    }
+    DrawHeroFigure(Champion, 304, 128, 4, true, false);
+    for (int slot = 0; slot < 9; ++slot)
+        DrawTextSlot(kLines[slot].x, kLines[slot].y, kLines[slot].scale, kLines[slot].scale, 0, slot, 255, 255, 255,
+                     255, 0, 0);
+}
+
+}  // namespace
+
+bool EndingStep() {
+    if (endingStage == 0) PrepareEnding();
+    DrawEnding();
+    switch (endingStage) {
+        case 1:
+            if (Fade(10, 10, 10, 10, true)) endingStage = 2;
+            break;
+        case 2:  // clicks during the fade-in are ignored
+            if (GetPointerState().pressed) endingStage = 3;
+            break;
+        case 3:
+            if (Fade(10, 10, 10, 10, false)) {
+                endingStage = 0;
+                return true;
+            }
+            break;
+        default: endingStage = 0; break;
+    }
+    return false;
+}
+
+bool StaffPictureStep() {
+    switch (staffStage) {
+        case 0:
+            staffAlpha += 10;
+            if (staffAlpha > 254) {
+                staffAlpha = 255;
+                staffStage = 1;
+            }
+            break;
+        case 1:
+            if (GetPointerState().released) staffStage = 2;
+            break;
+        case 2:
+            staffAlpha -= 10;
+            if (staffAlpha <= 0) {
+                staffAlpha = 0;
+                staffStage = 0;
+                return true;  // nothing is drawn in that frame
+            }
+            break;
+        default: staffStage = 0; break;
+    }
+    DrawSprite(112, 48, 1, 1, 0, kStaffSlot, Argb(static_cast<uint32_t>(staffAlpha), 255, 255, 255), 0, 0, 256, 256,
+               kBlendNormal, 0);
+    return false;
+}

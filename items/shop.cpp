@@ -1,0 +1,186 @@
+#include "items/shop.h"
+
+#include <cstdio>
+
+#include "battlefield/unit.h"
+#include "campaign/campaign.h"
+#include "flow/buttons.h"
+#include "flow/scene.h"
+#include "items/catalogue.h"
+#include "items/status_panel.h"
+#include "platform/input.h"
+#include "platform/message_log.h"
+#include "platform/sjis.h"
+#include "platform/sprite.h"
+#include "platform/widgets.h"
+
+int32_t shopStage = 0;
+int32_t shopSelectedSlot = -1;
+
+namespace {
+
+constexpr int kSystemSlot = 0;
+constexpr int kUnitSheetSlot = 6;
+constexpr int kHallSlot = 3;
+constexpr int kRecruitSlotIndex = 14;
+constexpr int kHeroLimit = 100;
+constexpr size_t kLineSize = 128;  // item and price lines are at most 127 bytes
+
+void DrawCell(float x, float y, float scale, int slot, uint32_t colour, int cx, int cy, int w, int h) {
+    DrawSprite(x, y, scale, scale, 0, slot, colour, cx, cy, w, h, kBlendNormal, 0);
+}
+
+// The item's name, then each positive number through its format.
+void ItemLine(int32_t id, char* line, size_t size) {
+    const ItemDef& item = ItemDefinition(id);
+    std::snprintf(line, size, "%s", ItemName(id));
+    struct Part {
+        int32_t value;
+        const char* format;
+    };
+    const Part parts[] = {{item.attack, "%s　こうげき：%d"_sj},
+                          {item.defence, "%s　ぼうぎょ：%d"_sj},
+                          {item.weight, "%s　おもさ：%d"_sj},
+                          {item.magic, "%s　まりょく：%d"_sj}};
+    for (const Part& part : parts) {
+        if (part.value <= 0) continue;
+        char previous[kLineSize];
+        std::snprintf(previous, sizeof previous, "%s", line);
+        std::snprintf(line, size, part.format, previous, part.value);
+    }
+}
+
+void SelectItem(int slot, int32_t id) {
+    shopSelectedSlot = slot;
+    char line[kLineSize];
+    ItemLine(id, line, sizeof line);
+    LogPush(line, 0);
+    const ItemDef& item = ItemDefinition(id);
+    if (item.price > 0) {
+        std::snprintf(line, sizeof line, "%dゴールド　%s"_sj, item.price, ItemDescription(id));
+    } else {
+        line[0] = 0;
+    }
+    LogPush(line, 0);
+}
+
+void SelectRecruit(int slot) {
+    shopSelectedSlot = slot;
+    char line[kLineSize];
+    LogPush("しょうにん：あたらしいゆうしゃのこうほですね！"_sj, 0);
+    std::snprintf(line, sizeof line, "しょうかいりょう%dゴールドになりやす！"_sj, Campaign.recruitFee);
+    LogPush(line, 0);
+}
+
+void Buy(int slot, int32_t id, float x, float y) {
+    StartClickRipple(x + 8, y + 8);
+    Campaign.gold -= ItemDefinition(id).price;
+    LogPush("しょうにん：まいどあり～～～ッッ！！"_sj, 0);
+    char line[kLineSize];
+    std::snprintf(line, sizeof line, "%sをかった！"_sj, ItemName(id));
+    LogPush(line, 0);
+    Storehouse[id] += 1;
+    ShopShelf[slot] = -1;
+    shopSelectedSlot = -1;
+}
+
+void Recruit(float x, float y) {
+    StartClickRipple(x + 8, y + 8);
+    Campaign.gold -= Campaign.recruitFee;
+    Campaign.recruitFee += Campaign.recruitFeeStep;
+    LogPush("しょうにん：まいどあり～～～ッッ！！"_sj, 0);
+    LogPush("あたらしいゆうしゃがなかまになった！"_sj, 0);
+    // On its first field step the hero is set up and joins the waiting queue.
+    SpawnUnit(-64, 0, KindHero, 0, 0, 0, 0);
+    shopSelectedSlot = -1;
+}
+
+void ShelfButton(int slot, float x, float y) {
+    if (Campaign.heroSerial >= kHeroLimit && slot == kRecruitSlotIndex) {
+        ShopShelf[kRecruitSlotIndex] = -1;  // no more heroes to be had, for good
+        return;
+    }
+    const int32_t ch = ShopShelf[slot];
+    const bool recruit = ch == RecruitSlot;
+    const bool item = ch >= 0 && ch < kItemCount;
+    const bool affordable = recruit ? Campaign.gold >= Campaign.recruitFee
+                                    : item && Campaign.gold >= ItemDefinition(ch).price;
+    const uint32_t s = affordable ? 255 : 128;
+    const uint32_t shade = Argb(255, s, s, s);
+
+    if (!recruit && !item) {
+        DrawCell(x, y, 2, kSystemSlot, shade, 128, 32, 32, 32);  // an empty slot
+    } else {
+        DrawCell(x, y, 2, kSystemSlot, shade, slot == shopSelectedSlot ? 96 : 64, 32, 32, 32);
+        if (item) {
+            const IconCell icon = ItemIcon(ch);
+            static constexpr int kAround[8][2] = {{-2, 0}, {2, 0}, {0, -2}, {0, 2}, {-2, -2}, {2, -2}, {-2, 2}, {2, 2}};
+            for (const auto& o : kAround)
+                DrawCell(x + o[0], y + o[1], 4, kUnitSheetSlot, 0xFF0A0A0A, icon.u, icon.v, icon.w, icon.h);
+            DrawCell(x, y, 4, kUnitSheetSlot, Argb(s, s, s, s), icon.u, icon.v, icon.w, icon.h);
+            DrawNumber(x + 22, y + 38, ItemDefinition(ch).price, 1, 2);
+        } else {
+            DrawCell(x, y, 4, kSystemSlot, Argb(s, s, s, s), 64, 64, 16, 16);
+            DrawNumber(x + 22, y + 38, Campaign.recruitFee, 1, 2);
+        }
+    }
+
+    // The right button counts as a click on every step it is held.
+    const PointerStateRecord& p = GetPointerState();
+    const bool click = p.released || RightButtonHeld();
+    if (!click || p.x < x || p.x > x + 64 || p.y < y || p.y > y + 64) return;
+    if (!recruit && !item) return;  // an empty slot ignores clicks
+    if (slot == shopSelectedSlot) {
+        if (!affordable) {
+            LogPush("しょうにん：おかねがたりませんぜ"_sj, 0);
+            shopSelectedSlot = -1;
+        } else if (recruit) {
+            Recruit(x, y);
+        } else {
+            Buy(slot, ch, x, y);
+        }
+    } else if (recruit) {
+        SelectRecruit(slot);
+    } else {
+        SelectItem(slot, ch);
+    }
+}
+
+void Shelf() {
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 5; ++column)
+            ShelfButton(row * 5 + column, 144 + 64 * column, 18 + 64 * row);
+}
+
+}  // namespace
+
+bool ShopStep() {
+    LogDraw(4, 140, 1);
+    LogDraw(4, 300, 0);
+    DrawCell(0, 0, 2, kHallSlot, 0xFFFFFFFF, 0, 64, 256, 144);
+    const int merchantFrame = (FrameCounter / 10) % 16 == 15 ? 1 : 0;  // he blinks
+    DrawCell(-32, 152, 4, kHallSlot, 0xFFFFFFFF, merchantFrame * 32, 224, 32, 32);
+    GoldDisplay(260, 222);
+    HeroCountDisplay(172, 222);
+
+    switch (shopStage) {
+        case 0:
+            if (Fade(10, 10, 10, 10, true)) {
+                shopStage = 1;
+                shopSelectedSlot = -1;
+            }
+            break;
+        case 1:
+            Shelf();
+            if (IconButton(408, 216, IconBack)) shopStage = 3;
+            break;
+        case 3:
+            if (Fade(10, 10, 10, 10, false)) {
+                shopStage = 0;
+                return true;
+            }
+            break;
+        default: shopStage = 0; break;
+    }
+    return false;
+}

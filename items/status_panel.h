@@ -1,0 +1,18 @@
+// The kingdom view around the road and its small clocks: clouds, the
+// castle backdrop, the places with the coins they pay, the throne hall and
+// the king; the new-day detector that pays income and runs the stock
+// schedule; and the small widgets other screens place.
+#pragma once
+
+#include <cstdint>
+
+extern float cloudX;        // the cloud strip's position, 0..480
+extern int32_t dayPhase;    // dayClock % 720 as of the previous StatusPanelStep
+extern int32_t paydayTimer; // 30 on the step a new day starts, then down to 0
+
+void StatusPanelStep();
+void DayClockDisplay(float x, float y);
+void GoldDisplay(float x, float y);
+void HeroCountDisplay(float x, float y);
+bool MenuButton();
+void HeroCard(float x, float y, int32_t slot);

@@ -1,0 +1,137 @@
+// A hero's effective numbers and its composed picture: the parts layered
+// into its own cell of a hero texture, then outlined.
+#include <vector>
+
+#include "platform/graphics.h"
+#include "road_fixture.h"
+
+namespace {
+
+constexpr uint32_t kBodyFrame1 = 0xFF102030;
+constexpr uint32_t kBodyFrame2 = 0xFF405060;
+constexpr uint32_t kHelmetFrame1 = 0xFF708090;
+constexpr uint32_t kHelmetFrame2 = 0xFFA0B0C0;
+
+}  // namespace
+
+class HeroPictureTest : public RoadTest {
+protected:
+    void SetUp() override {
+        RoadTest::SetUp();
+        ASSERT_TRUE(InitGraphics());
+        MakeBlankTexture(6);
+        sheet = LockTexturePixels(6);
+        ASSERT_NE(nullptr, sheet);
+        // Body 3 (layer 1): cells at x 96 and 112, y 32. Helmet 2 (layer 3): x 64 and 80, y 96.
+        Sheet(96 + 5, 32 + 7) = kBodyFrame1;
+        Sheet(112 + 5, 32 + 7) = kBodyFrame2;
+        Sheet(64 + 2, 96 + 1) = kHelmetFrame1;
+        Sheet(80 + 2, 96 + 1) = kHelmetFrame2;
+    }
+    uint32_t& Sheet(int x, int y) { return sheet[y * kTextureSize + x]; }
+    static uint32_t Pixel(int texture, int x, int y) { return LockTexturePixels(texture)[y * kTextureSize + x]; }
+    static std::vector<uint32_t> Copy(int texture) {
+        const uint32_t* p = LockTexturePixels(texture);
+        return std::vector<uint32_t>(p, p + kTextureSize * kTextureSize);
+    }
+    static int Opaque(int texture) {
+        int n = 0;
+        for (uint32_t word : Copy(texture)) n += word != 0;
+        return n;
+    }
+    int Hero37() {
+        Campaign.heroSerial = 37;
+        const int slot = SpawnUnit(-64, 0, KindHero, 0, 0, 0, 0);
+        FieldStep();  // set up, with whatever look it drew
+        Unit& u = U(slot);
+        u.look = 3;
+        u.helmet = 2;
+        return slot;
+    }
+    uint32_t* sheet = nullptr;
+};
+
+TEST_F(HeroPictureTest, Serial37IsPaintedInTexture12At64By32) {
+    const int slot = Hero37();
+    ComputeHeroStats(slot);
+    EXPECT_EQ(12, HeroPictureTexture(37));
+    // Body at the cell corner + (8, 14); the helmet 1 left and 3 up of that;
+    // the second frame 32 to the right.
+    EXPECT_EQ(kBodyFrame1, Pixel(12, 64 + 8 + 5, 32 + 14 + 7));
+    EXPECT_EQ(kBodyFrame2, Pixel(12, 64 + 40 + 5, 32 + 14 + 7));
+    EXPECT_EQ(kHelmetFrame1, Pixel(12, 64 + 7 + 2, 32 + 11 + 1));
+    EXPECT_EQ(kHelmetFrame2, Pixel(12, 64 + 39 + 2, 32 + 11 + 1));
+    // Outlined: dark at the sides, light at the corners.
+    EXPECT_EQ(kOutlineDark, Pixel(12, 64 + 8 + 5, 32 + 14 + 6));
+    EXPECT_EQ(kOutlineLight, Pixel(12, 64 + 8 + 4, 32 + 14 + 6));
+    EXPECT_EQ(4 * 9, Opaque(12));  // four single pixels, each with its ring of eight
+    EXPECT_EQ(0, Opaque(11));
+}
+
+TEST_F(HeroPictureTest, RepaintingGivesTheSamePictureAndDropsWhatWasTakenOff) {
+    const int slot = Hero37();
+    ComputeHeroStats(slot);
+    const std::vector<uint32_t> first = Copy(12);
+    ComputeHeroStats(slot);
+    EXPECT_EQ(first, Copy(12));
+    U(slot).helmet = -1;
+    ComputeHeroStats(slot);
+    EXPECT_EQ(0u, Pixel(12, 64 + 7 + 2, 32 + 11 + 1));
+    EXPECT_EQ(kBodyFrame1, Pixel(12, 64 + 8 + 5, 32 + 14 + 7));
+    EXPECT_EQ(2 * 9, Opaque(12));
+}
+
+TEST_F(HeroPictureTest, EffectiveNumbersAddTheWornItems) {
+    struct Case {
+        const char* what;
+        int weapon, armour, helmet, shield;
+        int attack, defence, weight, magic;
+    };
+    const Case cases[] = {
+        {"nothing worn", -1, -1, -1, -1, 0, 0, 0, 0},
+        {"hammer", 8, -1, -1, -1, 40, 0, 20, 0},
+        {"lance, mantle, circlet, mirror shield", 11, 5, 8, 7, 30, 7, 11, 20},
+        {"a dummy index adds nothing", 12, 15, -1, -1, 0, 0, 0, 0},
+        {"an index beyond the category adds nothing", 99, -7, -1, -1, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ClearUnits();
+        const int slot = Hero(100, 10, 5);
+        Unit& u = U(slot);
+        u.speed = 13;
+        u.weapon = c.weapon;
+        u.armour = c.armour;
+        u.helmet = c.helmet;
+        u.shield = c.shield;
+        ComputeHeroStats(slot);
+        EXPECT_EQ(10 + c.attack, u.effAttack) << c.what;
+        EXPECT_EQ(5 + c.defence, u.effDefence) << c.what;
+        EXPECT_EQ(c.weight, u.effWeight) << c.what;
+        EXPECT_EQ(3 + c.magic, u.effMagic) << c.what;
+        EXPECT_EQ(13 - c.weight, u.effSpeed) << c.what;
+    }
+}
+
+TEST_F(HeroPictureTest, SerialsBeyondTheFiveHeroTexturesPaintNothing) {
+    EXPECT_EQ(15, HeroPictureTexture(159));
+    EXPECT_EQ(-1, HeroPictureTexture(160));
+    EXPECT_EQ(-1, HeroPictureTexture(-1));
+    MakeBlankTexture(16);  // the staff picture's slot lies right after the hero textures
+    Campaign.heroSerial = 160;
+    const int slot = SpawnUnit(-64, 0, KindHero, 0, 0, 0, 0);
+    FieldStep();
+    U(slot).look = 3;
+    ComputeHeroStats(slot);
+    EXPECT_EQ(0, Opaque(16));
+    EXPECT_EQ(0, Opaque(15));
+}
+
+TEST_F(HeroPictureTest, KeyedBlitAndClearStayInsideTheTexture) {
+    MakeBlankTexture(13);
+    BlitKeyed(250, 248, 13, 6, 96, 32, 16, 16);  // runs off the bottom right
+    EXPECT_EQ(kBodyFrame1, Pixel(13, 255, 255));
+    ClearTextureRect(-10, -10, 13, 300, 300);
+    EXPECT_EQ(0, Opaque(13));
+    BlitKeyed(0, 0, 13, 6, 240, 240, 32, 32);  // source beyond the edge: nothing
+    EXPECT_EQ(0, Opaque(13));
+}
