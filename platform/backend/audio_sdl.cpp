@@ -103,7 +103,9 @@ bool BackendConvertPcm(const WavSamples& pcm, std::vector<float>* out) {
     if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) return false;
     const int converted = cvt.needed ? cvt.len_cvt : cvt.len;
     const size_t values = static_cast<size_t>(converted) / sizeof(float);
+    // A sound too short to fill one frame after resampling has nothing to play.
+    if (values < kMixerChannels) return false;
     out->resize(values - values % kMixerChannels);
     std::memcpy(out->data(), work.data(), out->size() * sizeof(float));
-    return !out->empty();
+    return true;
 }

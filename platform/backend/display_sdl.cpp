@@ -79,12 +79,11 @@ void BackendShowMessage(const char* text) {
     }
 }
 
-bool BackendLoadBitmap(const char* path, uint32_t* pixels256, std::string* reason) {
-    SDL_RWops* file = SDL_RWFromFile(path, "rb");
-    if (!file) {
-        *reason = "cannot open";
-        return false;
-    }
+namespace {
+
+// Decodes the bitmap SDL reads from `file` (closed here in every case) and
+// converts it to the slot's 256x256 ARGB words.
+bool DecodeBitmap(SDL_RWops* file, uint32_t* pixels256, std::string* reason) {
     long width = 0, height = 0;
     if (!ReadBitmapSize(file, &width, &height, reason)) {
         SDL_RWclose(file);
@@ -117,4 +116,28 @@ bool BackendLoadBitmap(const char* path, uint32_t* pixels256, std::string* reaso
     SDL_UnlockSurface(argb);
     SDL_FreeSurface(argb);
     return true;
+}
+
+}  // namespace
+
+bool BackendLoadBitmap(const char* path, uint32_t* pixels256, std::string* reason) {
+    SDL_RWops* file = SDL_RWFromFile(path, "rb");
+    if (!file) {
+        *reason = "cannot open";
+        return false;
+    }
+    return DecodeBitmap(file, pixels256, reason);
+}
+
+bool BackendDecodeBitmap(const uint8_t* bytes, size_t size, uint32_t* pixels256, std::string* reason) {
+    if (!bytes || size > 0x7FFFFFFF) {
+        *reason = "no bytes";
+        return false;
+    }
+    SDL_RWops* file = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+    if (!file) {
+        *reason = SDL_GetError();
+        return false;
+    }
+    return DecodeBitmap(file, pixels256, reason);
 }
