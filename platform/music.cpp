@@ -40,11 +40,9 @@ void PlayMusic(const char* path, bool looping) {
     StopMusic();
     loop = looping;
     if (!synthReady || !path) return;
+    // A missing or broken piece is simply not heard; nothing is shown.
     const size_t size = ReadMidiFile(path);
-    if (size == 0) {
-        std::fprintf(stderr, "quorvath: no music from %s: not a readable MIDI file\n", path);
-        return;
-    }
+    if (size == 0) return;
     BackendMusicStart(midiFile, size);
 }
 
@@ -60,6 +58,8 @@ void TickMusicLoop() {
     if (total <= 0 || current < total) return;
     BackendMusicRewind();
 }
+
+bool MusicReady() { return synthReady; }
 
 void ReleaseMusic() {
     if (synthReady) BackendMusicClose();

@@ -76,16 +76,13 @@ bool LoadSound(const char* path, int slot) {
     WavSamples pcm;
     std::vector<float> samples;
     const char* reason = "";
-    if (!ReadWholeFile(path, &file)) reason = "cannot read the file";
-    else if (!ParseWav(file.data(), file.size(), &pcm, &reason)) {}
-    else if (!BackendConvertPcm(pcm, &samples)) reason = "cannot convert its samples";
-    else {
-        effects[slot].samples.swap(samples);
-        return true;
-    }
-    // The slot stays silent; the game goes on without the effect.
-    std::fprintf(stderr, "quorvath: no sound from %s: %s\n", path, reason);
-    return false;
+    // A missing, broken or unplayable file leaves the slot silent; nothing
+    // is shown and the game goes on without the effect.
+    if (!ReadWholeFile(path, &file) || !ParseWav(file.data(), file.size(), &pcm, &reason) ||
+        !BackendConvertPcm(pcm, &samples))
+        return false;
+    effects[slot].samples.swap(samples);
+    return true;
 }
 
 void LoadAllSounds() {

@@ -183,11 +183,18 @@ namespace {
 constexpr int kSystemFontHeights[kSystemFontCount] = {12, 16, 32};
 constexpr int kUtf8BufferSize = 1024;
 
+bool systemFontsReady = false;
+
 }  // namespace
 
-void CreateSystemFonts() { BackendOpenFonts(kSystemFontHeights); }
+void CreateSystemFonts() { systemFontsReady = BackendOpenFonts(kSystemFontHeights); }
 
-void ReleaseSystemFonts() { BackendCloseFonts(); }
+void ReleaseSystemFonts() {
+    BackendCloseFonts();
+    systemFontsReady = false;
+}
+
+bool SystemFontsReady() { return systemFontsReady; }
 
 void DrawSystemText(int left, int top, const char* text, uint8_t r, uint8_t g, uint8_t b, uint8_t a, int size) {
     if (size < 0 || size >= kSystemFontCount || !text) return;

@@ -8,34 +8,19 @@ build=${1:?usage: window.test.sh BUILD_DIR}
 build=$(cd "$build" && pwd)
 title="Quorvath - T o r b a n - "
 
-need() { command -v "$1" >/dev/null 2>&1; }
-if ! need Xvfb || ! need xdotool || ! need xmessage; then
-    sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq xvfb xdotool x11-utils
-fi
-
 fail() { echo "FAIL: $*"; exit 1; }
 
-# A free display of our own; -noreset keeps the server up between clients.
-display=""
-for n in $(seq 71 120); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || fail "no free X display"
-Xvfb "$display" -screen 0 1280x800x24 -noreset >/dev/null 2>&1 &
-xvfb=$!
+. "$(dirname "$0")/xvfb_display.sh"
 game=""
 other=""
 cleanup() {
     [ -n "$game" ] && kill "$game" 2>/dev/null
     [ -n "$other" ] && kill "$other" 2>/dev/null
-    kill "$xvfb" 2>/dev/null
+    stop_xvfb
     wait 2>/dev/null
 }
 trap cleanup EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+start_xvfb
 
 SDL_AUDIODRIVER=dummy "$build/quorvath" &
 game=$!
