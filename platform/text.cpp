@@ -157,6 +157,9 @@ void DrawTextSlot(float x, float y, float scaleX, float scaleY, float angleDegre
     const float angle = angleDegrees * 3.14159265f / 180.0f;
     for (int i = 0; i < count; ++i) {
         const int glyph = words[1 + i];
+        // The slots are open to every screen: a word that is no glyph
+        // leaves its place empty rather than draw some other cell.
+        if (glyph < 0 || glyph >= kGlyphCount) continue;
         const int sheet = glyph < 256 ? kFirstSheetSlot : kFirstSheetSlot + 1;
         const int cell = glyph < 256 ? glyph : glyph - 256;
         DrawSprite(x + static_cast<float>(i * kGlyphAdvance) * scaleX, y, scaleX, scaleY, angle, sheet, colour,
