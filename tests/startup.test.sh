@@ -69,6 +69,15 @@ all_sounds=$(key sounds)
 [ "$(key scene)" = Kingdom ] || fail "as built: not on the kingdom screen: $out"
 echo "as built: $out"
 
+# --- an odd place: blanks, Japanese and a path far longer than 256 bytes,
+#     started from somewhere else ---
+long="odd place/ゲーム/$(printf 'folder-%02d/' $(seq 1 30))"
+dir=$(fresh "$long")
+sim "$dir" --steps 30
+expect_run "in $dir" 30 ""
+[ "$(key textures)" = 16 ] || fail "in an odd place: $(key textures) texture slots hold a picture, not 16"
+echo "in a folder of ${#dir} bytes with blanks and Japanese: the data is found"
+
 # --- every texture missing in turn, the game played on into the kingdom ---
 for name in "${textures[@]}"; do
     dir=$(fresh "no-$name")

@@ -56,7 +56,11 @@ if need gdb && [ -n "$(frame_counter)" ]; then
     ticks=$(getconf CLK_TCK)
     busy=$(( (t1 - t0) * 100 / (5 * ticks) ))
     echo "CPU while running the title: ${busy}% of a core"
-    [ "$busy" -lt 50 ] || fail "the game uses ${busy}% of a core"
+    if [ -n "${QUORVATH_SANITIZED:-}" ]; then
+        echo "note: a sanitizer build; its CPU use is not held to the release figure"
+    else
+        [ "$busy" -lt 50 ] || fail "the game uses ${busy}% of a core"
+    fi
 
     # Another window takes the focus: no steps run, and none are caught up.
     xmessage -name other "other window" &

@@ -1,5 +1,5 @@
 # Sourced by the script tests that need a real X display: installs what is
-# missing, starts Xvfb on a free display of our own and exports DISPLAY.
+# missing, starts Xvfb on a free display of its choosing and exports DISPLAY.
 # The caller's EXIT trap must call stop_xvfb.
 need() { command -v "$1" >/dev/null 2>&1; }
 
@@ -9,17 +9,23 @@ start_xvfb() {
         [ "$(id -u)" -ne 0 ] && sudo="sudo"
         $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq xvfb xdotool x11-utils
     fi
-    local display="" n
-    for n in $(seq 71 120); do
-        if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-    done
-    [ -n "$display" ] || { echo "FAIL: no free X display"; exit 1; }
-    # -noreset keeps the server up between clients.
-    Xvfb "$display" -screen 0 1280x800x24 -noreset >/dev/null 2>&1 &
+    # Xvfb picks a free display itself and writes its number, so script
+    # tests running side by side never race for one.
+    local number_file
+    number_file=$(mktemp)
+    Xvfb -displayfd 1 -screen 0 1280x800x24 -noreset >"$number_file" 2>/dev/null &
     xvfb_pid=$!
-    export DISPLAY=$display
+    local number=""
+    for _ in $(seq 100); do
+        number=$(head -n 1 "$number_file")
+        [ -n "$number" ] && break
+        sleep 0.1
+    done
+    rm -f "$number_file"
+    [ -n "$number" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
+    export DISPLAY=":$number"
     for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && return 0; sleep 0.1; done
-    echo "FAIL: Xvfb did not start on $display"
+    echo "FAIL: Xvfb did not answer on $DISPLAY"
     exit 1
 }
 
