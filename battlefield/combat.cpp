@@ -20,9 +20,6 @@ constexpr int32_t kRepulsionShield = 5;
 constexpr int32_t kMirrorShield = 7;
 constexpr int32_t kTrialShield = 11;
 
-constexpr int32_t kGuardWestKind = 13;
-constexpr int32_t kGuardEastKind = 14;
-constexpr int32_t kDemonKingKind = 17;
 constexpr int32_t kFirstHitSound = 1;
 constexpr int32_t kHitSoundCount = 7;
 

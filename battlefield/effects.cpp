@@ -79,6 +79,19 @@ void SetUp(Unit& u) {
     }
 }
 
+// A spark grows and rises while it darkens; false once it has gone out.
+bool Sparkle(Unit& u, int32_t darken, float grow) {
+    u.timer -= darken;
+    u.scaleX = u.scaleY = u.scaleX + grow;
+    u.y = u.originY - u.scaleX * 16;
+    if (u.timer < 0) {
+        u.timer = 0;
+        FreeUnit(u.slot);
+        return false;
+    }
+    return true;
+}
+
 // A bolt or shot: full strength for its flight, then it slows and fades.
 void Fly(Unit& u, float direction, int32_t red, int32_t green, int32_t blue) {
     Grow(u, 0.2f, 1.0f);
@@ -99,27 +112,11 @@ void EffectStep(Unit& u) {
     if (!u.ready) SetUp(u);
     switch (u.kind) {
         case HitSpark:
-            u.timer -= 30;
-            u.scaleX = u.scaleY = u.scaleX + 0.2f;
-            u.y = u.originY - u.scaleX * 16;
-            if (u.timer < 0) {
-                u.timer = 0;
-                FreeUnit(u.slot);
-            } else {
-                SetColour(u, u.timer, u.timer, u.timer);
-            }
+            if (Sparkle(u, 30, 0.2f)) SetColour(u, u.timer, u.timer, u.timer);
             break;
         case ImpactSpark:
-            u.timer -= 20;
             u.x += 1;
-            u.scaleX = u.scaleY = u.scaleX + 0.1f;
-            u.y = u.originY - u.scaleX * 16;
-            if (u.timer < 0) {
-                u.timer = 0;
-                FreeUnit(u.slot);
-            } else {
-                SetColour(u, u.timer, u.timer / 2, 0);
-            }
+            if (Sparkle(u, 20, 0.1f)) SetColour(u, u.timer, u.timer / 2, 0);
             break;
         case FireBolt: Fly(u, 1, 255, 10, 10); break;
         case WaterSplash:

@@ -52,9 +52,6 @@ constexpr int32_t kCurseEvery = 30;
 constexpr int32_t kStaffCost = 3;        // hit points a staff takes to use
 constexpr float kFireStaffRange = 180;   // a bolt is fired only with a monster this close
 constexpr int32_t kShotEvery = 180;      // the shooting monster's rhythm
-constexpr int32_t kShooterKind = 9;
-constexpr int32_t kGuardWestKind = 13;
-constexpr int32_t kGuardEastKind = 14;
 
 constexpr float kCastleDoor = -32;   // heroes rest once they are back past here
 constexpr float kCastleGate = 16;    // heroes march out at a fixed pace up to here
@@ -110,6 +107,15 @@ void Walk(Unit& u) {
     }
 }
 
+// Back inside the castle door, to rest.
+void ComeHome(Unit& u, int32_t restingState) {
+    u.vx = 0;
+    u.timer = 0;
+    u.y = 0;
+    u.x = kCastleDoor;
+    u.state = restingState;
+}
+
 void Rest(Unit& u) {
     u.timer += 1;
     u.visible = 0;
@@ -152,11 +158,7 @@ bool HeroStep(Unit& u) {
             if (u.scaleX > 0) u.scaleX = -u.scaleX;  // facing home
             if (u.x < kCastleDoor) {
                 u.scaleX = std::abs(u.scaleX);
-                u.vx = 0;
-                u.timer = 0;
-                u.y = 0;
-                u.x = kCastleDoor;
-                u.state = RestingAfterRetreat;
+                ComeHome(u, RestingAfterRetreat);
             }
             break;
         case KnockedOut:
@@ -165,12 +167,8 @@ bool HeroStep(Unit& u) {
             u.x -= 5;
             u.y += 5;
             if (u.x < kCastleDoor) {
-                u.timer = 0;
-                u.vx = 0;
                 u.hp = 0;
-                u.y = 0;
-                u.x = kCastleDoor;
-                u.state = RestingAfterKnockout;
+                ComeHome(u, RestingAfterKnockout);
             }
             break;
         case RestingAfterRetreat:

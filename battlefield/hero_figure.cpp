@@ -6,8 +6,8 @@
 #include "platform/graphics.h"
 #include "platform/sprite.h"
 
-// Layer offsets inside a 32x32 frame: the weapon is held forward, the
-// helmet sits up and back, the shield is carried low in front.
+// Layer offsets inside a 32x32 frame, for a figure facing right: the weapon
+// is held forward, the helmet sits a little up and back.
 const FigurePart FigureParts[5] = {
     {6, -1},   // weapon
     {0, 0},    // body
@@ -142,8 +142,14 @@ void ComputeHeroStats(int32_t slot) {
     u.effWeight = u.weight + weight;
     u.effMagic = u.magic + magic;
     u.effSpeed = u.speed - u.effWeight;
+    PaintHeroPicture(slot);
+}
 
-    // The picture: both walking frames, layer on layer, then outlined.
+void PaintHeroPicture(int32_t slot) {
+    const Unit* hero = UnitAt(slot);
+    if (!hero) return;
+    const Unit& u = *hero;
+    // Both walking frames, layer on layer, then outlined.
     const int32_t texture = HeroPictureTexture(u.serial);
     if (texture < 0) return;
     const int cx = (u.serial % 4) * 64;

@@ -39,9 +39,9 @@ constexpr int32_t kDemonCastle = 1;
 // at each village; 0 for a place that gets no guard.
 int32_t GuardKind(int32_t index) {
     switch (index) {
-        case 1: return 17;
-        case 2: return 13;
-        case 3: return 14;
+        case 1: return kDemonKingKind;
+        case 2: return kGuardWestKind;
+        case 3: return kGuardEastKind;
         default: return 0;
     }
 }

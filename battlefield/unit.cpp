@@ -1,6 +1,7 @@
 #include "battlefield/unit.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "battlefield/hero_figure.h"
 #include "campaign/campaign.h"
@@ -146,8 +147,6 @@ constexpr int kHeroPartsSheet = 6;
 constexpr int kMonsterSheet = 8;
 constexpr float kGroundLine = 112;   // the road's surface on the screen
 constexpr int32_t kReuseDelay = 5;   // field steps before a freed slot is taken again
-constexpr int32_t kGuardWestKind = 13;
-constexpr int32_t kGuardEastKind = 14;
 constexpr float kGuardDropHeight = 128;  // the guards sink onto their post from here
 
 // The named hero's own look and the gear he arrives with.
@@ -158,7 +157,10 @@ constexpr int32_t kSpecialHelmet = 8;   // the circlet
 
 bool IsSpecialHero(const Unit& u) { return u.param4 == 1.0f; }
 
-void CopyName(Unit& u, const char* name) { std::snprintf(u.name, sizeof u.name, "%s", name); }
+void CopyName(Unit& u, const char* name) {
+    std::memset(u.name, 0, sizeof u.name);
+    std::snprintf(u.name, sizeof u.name, "%s", name);
+}
 
 void NameNewHero(Unit& u) {
     u.serial = Campaign.heroSerial;

@@ -104,6 +104,12 @@ extern float cameraX;  // the road's scroll position
 extern const char* const GivenNames[kGivenNameCount];
 extern const char* const SpecialHeroName;
 
+// Monster kinds the rules single out.
+inline constexpr int32_t kShooterKind = 9;     // fires magic shots
+inline constexpr int32_t kGuardWestKind = 13;  // guards the west village
+inline constexpr int32_t kGuardEastKind = 14;  // guards the east village
+inline constexpr int32_t kDemonKingKind = 17;
+
 struct MonsterRow {
     int32_t kind;
     const char* name;

@@ -1,6 +1,9 @@
 // Whole-game behaviour of the kingdom screen, played through the pointer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,9 +17,11 @@
 #include "items/equip_bar.h"
 #include "items/shop.h"
 #include "items/stock.h"
+#include "platform/graphics.h"
 #include "platform/sjis.h"
 #include "platform/text.h"
 #include "tests/game_driver.h"
+#include "tests/text_slot_check.h"
 
 namespace {
 
@@ -33,17 +38,6 @@ constexpr int kMenuX = 440, kMenuY = 300;
 int ShelfX(int slot) { return 144 + 64 * (slot % 5) + 32; }
 int ShelfY(int slot) { return 18 + 64 * (slot / 5) + 32; }
 
-// Whether a text slot shows exactly this text.
-bool SlotShows(int slot, const char* text) {
-    int32_t saved[kTextSlotWords];
-    std::memcpy(saved, TextSlots[21], sizeof saved);
-    TextToSlot(21, text);
-    const int count = TextSlots[21][0];
-    bool same = TextSlots[slot][0] == count;
-    for (int i = 1; same && i <= count && i < 64; ++i) same = TextSlots[slot][i] == TextSlots[21][i];
-    std::memcpy(TextSlots[21], saved, sizeof saved);
-    return same;
-}
 // Message line 0 shows `current` with `previous` above it.
 bool CastleLogShows(const char* previous, const char* current) { return SlotShows(2, previous) && SlotShows(0, current); }
 
@@ -176,6 +170,25 @@ TEST(Campaign, RecruitingCostsMoreEachTimeUntilGoldRunsShort) {
     int queued = 0;
     while (queued < kWaitingQueueSize && WaitingQueue[queued] != -1) ++queued;
     EXPECT_EQ(queued, 9);
+}
+
+// With every unit slot taken there is nobody the merchant can bring: the
+// king pays nothing, the fee stays, and no new hero is announced.
+TEST(Campaign, RecruitingWithTheRoadFullTakesNoGold) {
+    GameDriver game;
+    ASSERT_TRUE(GameDriver::ToFirstAudience());
+    ASSERT_TRUE(OpenShop());
+    while (SpawnUnit(600, 0, 1, 0, 0, 0, 0) >= 0) {
+    }
+    const int serial = Campaign.heroSerial;
+    GameDriver::Tap(ShelfX(14), ShelfY(14));
+    ASSERT_EQ(shopSelectedSlot, 14);
+    GameDriver::Tap(ShelfX(14), ShelfY(14));
+    EXPECT_EQ(Campaign.gold, 700);
+    EXPECT_EQ(Campaign.recruitFee, 30);
+    EXPECT_EQ(Campaign.heroSerial, serial);
+    EXPECT_FALSE(SlotShows(0, "あたらしいゆうしゃがなかまになった！"_sj));
+    EXPECT_EQ(shopSelectedSlot, -1);
 }
 
 TEST(Campaign, EquippingGivesBackWhatWasWornAndTakingBackReturnsEverything) {
@@ -358,6 +371,25 @@ TEST(Campaign, StartingOverResetsEverythingButTheOptions) {
     EXPECT_EQ(OptionFlags.briefLog, 0);
     EXPECT_EQ(OptionFlags.sound, 1);
     EXPECT_EQ(OptionFlags.news, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Campaign, PicturesPaintedAtRunTimeComeBackAfterTheSurfaceIsRestored) {
+    GameDriver game;
+    ASSERT_TRUE(GameDriver::ToFirstAudience());
+    const std::vector<uint32_t> heroes(LockTexturePixels(11), LockTexturePixels(11) + kTextureSize * kTextureSize);
+    const std::vector<uint32_t> monsters(LockTexturePixels(8), LockTexturePixels(8) + kTextureSize * kTextureSize);
+    ASSERT_NE(std::count(heroes.begin(), heroes.end(), kOutlineDark), 0);
+    NoteSurfaceLost();
+    ResetDevice();  // as the rule has it: files read again, hero pictures blank
+    EXPECT_EQ(std::count(LockTexturePixels(11), LockTexturePixels(11) + kTextureSize * kTextureSize, 0u),
+              kTextureSize * kTextureSize);
+    RepaintRunTimePictures();
+    EXPECT_TRUE(std::equal(heroes.begin(), heroes.end(), LockTexturePixels(11)));
+    EXPECT_TRUE(std::equal(monsters.begin(), monsters.end(), LockTexturePixels(8)));
 }
 
 }  // namespace

@@ -135,3 +135,71 @@ TEST_F(HeroPictureTest, KeyedBlitAndClearStayInsideTheTexture) {
     BlitKeyed(0, 0, 13, 6, 240, 240, 32, 32);  // source beyond the edge: nothing
     EXPECT_EQ(0, Opaque(13));
 }
+
+// Drawn straight from the parts sheet: each layer at its offset, scaled by
+// the unit's scale times s, mirrored about the anchor when facing left.
+class HeroFigureTest : public HeroPictureTest {
+protected:
+    void SetUp() override {
+        HeroPictureTest::SetUp();
+        // Fill body 3's standing frame and helmet 2's, so their cells show as blocks.
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                Sheet(96 + x, 32 + y) = 0xFF00FF00u;  // body 3, frame 0: green
+                Sheet(64 + x, 96 + y) = 0xFFFF0000u;  // helmet 2, frame 0: red
+            }
+        }
+        FrameCounter = 0;
+        BeginFrame();
+    }
+    static uint32_t Screen(float logicalX, float logicalY) {
+        const int x = static_cast<int>(logicalX * 2), y = static_cast<int>(logicalY * 2);
+        return Framebuffer()[y * kScreenWidth + x] & 0xFFFFFF;
+    }
+};
+
+TEST_F(HeroFigureTest, LayersSitAtTheirOffsetsFacingEitherWay) {
+    const int32_t parts[5] = {-1, 3, -1, 2, -1};  // body 3 under helmet 2
+    // Facing right from (100, 50), s = 2: each 16x16 cell is 64 wide; the
+    // helmet sits 4 left and 12 up of the body.
+    DrawHeroFigureParts(parts, 100, 50, 2, false, false);
+    EXPECT_EQ(0x00FF00u, Screen(100.5f, 113.5f));  // body, below the helmet
+    EXPECT_EQ(0xFF0000u, Screen(96.5f, 38.5f));    // helmet's top-left corner
+    EXPECT_EQ(0xFF0000u, Screen(159.5f, 101.5f));  // helmet covers the body
+    EXPECT_EQ(0u, Screen(164.5f, 60));
+    // Facing left the figure lies to the left of the anchor, the helmet 4 to the right.
+    BeginFrame();
+    DrawHeroFigureParts(parts, 200, 50, 2, true, false);
+    EXPECT_EQ(0x00FF00u, Screen(136.5f, 113.5f));
+    EXPECT_EQ(0xFF0000u, Screen(203.5f, 38.5f));
+    EXPECT_EQ(0u, Screen(204.5f, 60));
+    EXPECT_EQ(0u, Screen(135.5f, 60));
+    // A unit draws the same way, tinted by its colour.
+    BeginFrame();
+    const int slot = Hero37();
+    U(slot).red = 0;
+    DrawHeroFigure(U(slot), 100, 50, 2, false, false);
+    EXPECT_EQ(0x00FF00u, Screen(100.5f, 113.5f));
+    EXPECT_EQ(0u, Screen(96.5f, 38.5f));  // red helmet tinted away
+}
+
+TEST_F(HeroFigureTest, WalkingStepsTwiceAsFastAsStanding) {
+    struct Case {
+        int frameCounter;
+        bool walking;
+        bool secondFrame;
+    };
+    const Case cases[] = {{0, false, false}, {9, false, false}, {10, false, true},  {19, false, true},
+                          {4, true, false},  {5, true, true},   {10, true, false}};
+    const int32_t parts[5] = {-1, 3, -1, -1, -1};
+    for (const Case& c : cases) {
+        FrameCounter = c.frameCounter;
+        BeginFrame();
+        DrawHeroFigureParts(parts, 100, 50, 2, false, c.walking);
+        // Frame 0 is a green block; frame 1 has only the one pixel of kBodyFrame2.
+        EXPECT_EQ(c.secondFrame ? 0u : 0x00FF00u, Screen(100.5f, 50.5f)) << c.frameCounter << " " << c.walking;
+    }
+    BeginFrame();
+    DrawHeroFigureAtFrame(parts, 100, 50, 2, false, 7);  // not a frame: the first
+    EXPECT_EQ(0x00FF00u, Screen(100.5f, 50.5f));
+}

@@ -15,19 +15,9 @@
 #include "platform/sjis.h"
 #include "platform/text.h"
 #include "tests/game_driver.h"
+#include "tests/text_slot_check.h"
 
 namespace {
-
-bool SlotShows(int slot, const char* text) {
-    int32_t saved[kTextSlotWords];
-    std::memcpy(saved, TextSlots[21], sizeof saved);
-    TextToSlot(21, text);
-    const int count = TextSlots[21][0];
-    bool same = TextSlots[slot][0] == count;
-    for (int i = 1; same && i <= count && i < 64; ++i) same = TextSlots[slot][i] == TextSlots[21][i];
-    std::memcpy(TextSlots[21], saved, sizeof saved);
-    return same;
-}
 
 // A press the input sees down for exactly one step.
 void Flick(int x, int y) {

@@ -233,6 +233,9 @@ protected:
                 sheet[y * kTextureSize + x + 16] = 0xFF00FF00u;
             }
         }
+        // The white texel every filled rectangle is stretched from.
+        MakeBlankTexture(0);
+        LockTexturePixels(0)[9 * kTextureSize + 9] = 0xFFFFFFFFu;
         BeginFrame();
     }
     static uint32_t Screen(int x, int y) { return Framebuffer()[y * kScreenWidth + x] & 0xFFFFFF; }
@@ -261,4 +264,64 @@ TEST_F(DrawUnitsTest, AMonsterStandsOnTheGroundLineCentredOnItsX) {
     BeginFrame();
     DrawUnits();
     EXPECT_EQ(0u, Screen(170, 160));
+}
+
+TEST_F(DrawUnitsTest, HitPointBarsShowWhileTheirTimerRuns) {
+    struct Case {
+        const char* what;
+        bool hero;
+        int state, hp, timer;
+        bool bar;
+    };
+    const Case cases[] = {
+        {"monster hit", false, Advancing, 10, 5, true},
+        {"monster, timer run out", false, Advancing, 10, 0, false},
+        {"monster beaten, flying off", false, KnockedOut, 0, 50, false},
+        {"hero hit", true, Advancing, 25, 5, true},
+        {"hero walking home", true, Retreating, 25, 5, false},
+    };
+    for (const Case& c : cases) {
+        ClearUnits();
+        BeginFrame();
+        const int slot = c.hero ? Hero(100) : Monster(1, 100);
+        Unit& u = U(slot);
+        u.state = c.state;
+        u.hp = c.hp;
+        u.hpBarTimer = c.timer;
+        DrawUnits();
+        // Picture from logical (84, 80) up: a 34x5 dark box at (84, 72), and
+        // inside it from (85, 73) a bar half of 32 long, red 255, green 127.
+        EXPECT_EQ(c.bar ? 0xFF7F0Au : 0u, Screen(2 * 85, 2 * 73)) << c.what;
+        EXPECT_EQ(c.bar ? 0xFF7F0Au : 0u, Screen(2 * 100 + 1, 2 * 75 + 1)) << c.what;
+        EXPECT_EQ(c.bar ? 0x0A0A0Au : 0u, Screen(2 * 101, 2 * 74)) << c.what;
+        EXPECT_EQ(c.bar ? 0x0A0A0Au : 0u, Screen(2 * 84, 2 * 72)) << c.what;
+        EXPECT_EQ(0u, Screen(2 * 118, 2 * 74)) << c.what;
+    }
+}
+
+TEST_F(DrawUnitsTest, AHeroIsDrawnFromItsOwnCellOfTheHeroTextures) {
+    Campaign.heroSerial = 37;  // texture 12, cell at (64, 32)
+    const int slot = Hero(100);
+    ASSERT_EQ(37, U(slot).serial);
+    // Both walking frames of the composed picture, each a plain colour.
+    MakeBlankTexture(12);
+    uint32_t* cell = LockTexturePixels(12);
+    for (int y = 32; y < 64; ++y) {
+        for (int x = 64; x < 128; ++x) cell[y * kTextureSize + x] = x < 96 ? 0xFF0000FFu : 0xFFFFFF00u;
+    }
+    // 32x32 at scale 2, from (x - 16 - 16, 112 - 32 - 32): logical (68, 48) to (132, 112).
+    struct Case {
+        int phase;
+        uint32_t colour;
+    };
+    for (const Case c : {Case{0, 0x0000FFu}, Case{10, 0xFFFF00u}}) {
+        FrameCounter = (c.phase + 20 - (slot * slot + 1) % 20) % 20;
+        BeginFrame();
+        DrawUnits();
+        EXPECT_EQ(c.colour, Screen(136, 96)) << c.phase;
+        EXPECT_EQ(c.colour, Screen(263, 223)) << c.phase;
+        EXPECT_EQ(0u, Screen(135, 96)) << c.phase;
+        EXPECT_EQ(0u, Screen(136, 95)) << c.phase;
+        EXPECT_EQ(0u, Screen(264, 224)) << c.phase;
+    }
 }
