@@ -63,6 +63,7 @@ dir=$(fresh base)
 sim "$dir" --steps 360 --script "$work/shop.txt"
 expect_run "as built" 360 ""
 all_sounds=$(key sounds)
+[ "$all_sounds" = 8 ] || fail "as built: $all_sounds effect slots hold a sound, not 8"
 [ "$(key textures)" = 16 ] || fail "as built: $(key textures) texture slots hold a picture, not 16"
 [ "$(key fonts)" = 1 ] || fail "as built: no system fonts"
 [ "$(key music)" = 1 ] || fail "as built: no music"
