@@ -90,6 +90,14 @@ for name in "${textures[@]}"; do
 done
 echo "each of ${#textures[@]} textures missing: one line naming it, the game goes on"
 
+# --- no texture folder at all: every path named once, in slot order ---
+dir=$(fresh no-texture-folder)
+rm -r "$dir/texture"
+sim "$dir" --steps 360 --script "$work/shop.txt"
+expect_run "without texture/" 360 "$(printf 'texture/%s.bmp\n' system button bg bg2 uuefont00 uuefont01 unit00 logo enemy effect staff)"
+[ "$(key textures)" = 5 ] || fail "without texture/: $(key textures) slots filled, not the 5 blank ones"
+echo "without texture/: one line for each of the 11 pictures, the game goes on"
+
 # --- every texture broken in turn, in one of five ways ---
 kinds=(empty truncated text forged folder)
 i=0
@@ -126,6 +134,13 @@ sim "$dir" --steps 360 --script "$work/shop.txt"
 expect_run "with broken sounds" 360 ""
 [ "$(key sounds)" = 0 ] || fail "with broken sounds: $(key sounds) effect slots filled"
 echo "sounds missing or broken: silent, nothing said (as built: $all_sounds of 8 sounds)"
+
+dir=$(fresh no-sound-folder)
+rm -r "$dir/sound"
+sim "$dir" --steps 360 --script "$work/shop.txt"
+expect_run "without sound/" 360 ""
+[ "$(key sounds)" = 0 ] || fail "without sound/: $(key sounds) effect slots filled"
+echo "without sound/: silent, nothing said"
 
 # --- music: broken and missing pieces while the shop opens and closes ---
 dir=$(fresh bad-music)
