@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and then plays or tests the game.
 #   ./quorvath.sh play    build and start the game
-#   ./quorvath.sh test    build and run every test
+#   ./quorvath.sh test    build, run each fuzzer for 30 s and run every test
 set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libfluidsynth-dev
           timgm6mb-soundfont fonts-ipafont-gothic unifont libstb-dev libgtest-dev libgmock-dev
-          libbenchmark-dev xvfb xdotool x11-utils imagemagick sox fluidsynth gdb)
+          libbenchmark-dev xvfb xdotool x11-utils imagemagick sox fluidsynth gdb
+          clang libclang-rt-14-dev)
 
 install_missing() {
     local missing=()
@@ -36,7 +37,17 @@ case "${1:-play}" in
     test)
         install_missing
         build
-        cd build && ctest --output-on-failure -j "$(nproc)"
+        # The fuzzers run first (QUORVATH_FUZZ_SECONDS each, 30 by default, 0
+        # for none), so that the tests' summary closes the output.
+        fuzz_status=0
+        if [ "${QUORVATH_FUZZ_SECONDS:-30}" -gt 0 ]; then
+            tools/fuzz/run.sh "${QUORVATH_FUZZ_SECONDS:-30}" || fuzz_status=$?
+        fi
+        (cd build && ctest --output-on-failure -j "$(nproc)")
+        if [ "$fuzz_status" -ne 0 ]; then
+            echo "a fuzzer found a fault or could not be built (see build-fuzz/)" >&2
+            exit 1
+        fi
         ;;
     *)
         echo "usage: $0 play|test" >&2

@@ -17,7 +17,7 @@ void* BackendWindow();
 bool BackendPresent(const uint32_t* pixels);
 
 // A message box with an empty caption and an OK button, or one line on
-// standard error when no window is attached.
+// standard error when no window is attached or the box cannot be shown.
 void BackendShowMessage(const char* text);
 
 // Reads a bitmap file into 256x256 ARGB words: a smaller picture lies in

@@ -72,11 +72,10 @@ bool BackendPresent(const uint32_t* pixels) {
 }
 
 void BackendShowMessage(const char* text) {
-    if (attachedWindow) {
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "", text, attachedWindow);
-    } else {
-        std::fprintf(stderr, "%s\n", text);
-    }
+    // A box the window system cannot show is not lost: it goes to standard
+    // error as it does when headless.
+    if (attachedWindow && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "", text, attachedWindow) == 0) return;
+    std::fprintf(stderr, "%s\n", text);
 }
 
 namespace {
