@@ -4,7 +4,8 @@
 # QUORVATH_FUZZ_JOBS=N runs N fuzzers at once (default 1, one after another).
 # The corpus each fuzzer grows is kept in build-fuzz/fuzz-corpus/NAME, so
 # later runs start where earlier ones stopped; crashes are written to
-# build-fuzz/fuzz-crashes/. Exits non-zero when any fuzzer found a fault.
+# build-fuzz/fuzz-crashes/ (an input that runs longer than 20 s counts as a
+# hang). Exits non-zero when any fuzzer found a fault.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -44,7 +45,7 @@ run_one() {
     [ -f "tests/fuzz/$name.dict" ] && dict=(-dict="tests/fuzz/$name.dict")
     local log="$build/fuzz-$name.log"
     "$fuzzer" "$corpus" "$build/fuzz-seeds/$name" "${dict[@]}" -max_total_time="$seconds" \
-        -print_final_stats=1 -artifact_prefix="$build/fuzz-crashes/$name-" -close_fd_mask=3 >"$log" 2>&1
+        -timeout=20 -print_final_stats=1 -artifact_prefix="$build/fuzz-crashes/$name-" -close_fd_mask=3 >"$log" 2>&1
     local code=$?
     local runs cov ft files peak
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
