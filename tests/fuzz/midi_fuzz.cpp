@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -27,10 +28,8 @@ bool WriteInput(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const char* tmp = std::getenv("TMPDIR");
-    char pattern[512];
-    std::snprintf(pattern, sizeof pattern, "%s/quorvath-midi-fuzz-XXXXXX", tmp && *tmp ? tmp : "/tmp");
-    const int fd = mkstemp(pattern);
+    std::string pattern = (std::filesystem::temp_directory_path() / "quorvath-midi-fuzz-XXXXXX").string();
+    const int fd = mkstemp(pattern.data());
     if (fd < 0) std::abort();
     close(fd);
     midiPath = pattern;
