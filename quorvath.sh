@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and then plays or tests the game.
 #   ./quorvath.sh play    build and start the game
-#   ./quorvath.sh test    build and run every test, then again with the sanitizers
+#   ./quorvath.sh test    build, run each fuzzer for 30 s, run every test, then every test again
+#                         built with the sanitizers
 set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libfluidsynth-dev
           timgm6mb-soundfont fonts-ipafont-gothic unifont libstb-dev libgtest-dev libgmock-dev
-          libbenchmark-dev xvfb xdotool x11-utils imagemagick sox fluidsynth gdb)
+          libbenchmark-dev xvfb xdotool x11-utils imagemagick sox fluidsynth gdb
+          clang libclang-rt-14-dev)
 
 install_missing() {
     local missing=()
@@ -38,15 +40,22 @@ case "${1:-play}" in
     test)
         install_missing
         build build
+        # The fuzzers run first (QUORVATH_FUZZ_SECONDS each, 30 by default, 0
+        # for none), so that the tests' summaries close the output.
+        fuzz_status=0
+        if [ "${QUORVATH_FUZZ_SECONDS:-30}" -gt 0 ]; then
+            tools/fuzz/run.sh "${QUORVATH_FUZZ_SECONDS:-30}" || fuzz_status=$?
+        fi
         status=0
         (cd build && ctest --output-on-failure -j "$(nproc)") || status=1
-        # Everything again, the soak too, built with AddressSanitizer and
-        # UndefinedBehaviorSanitizer. The real-window tests measure the step
-        # rate and the CPU, which the sanitizers change, and the window
-        # system's own libraries leave leaks behind: those run above only.
+        # Everything again, the soak and the real window too, built with
+        # AddressSanitizer and UndefinedBehaviorSanitizer.
         build build-sanitize -DQUORVATH_SANITIZE=ON
-        (cd build-sanitize &&
-            ctest --output-on-failure -j "$(nproc)" -E '^script\.(window|play_window|install)$') || status=1
+        (cd build-sanitize && ctest --output-on-failure -j "$(nproc)") || status=1
+        if [ "$fuzz_status" -ne 0 ]; then
+            echo "a fuzzer found a fault or could not be built (see build-fuzz/)" >&2
+            exit 1
+        fi
         exit $status
         ;;
     *)

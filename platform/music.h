@@ -7,3 +7,7 @@ void PlayMusic(const char* path, bool loop);
 void StopMusic();
 void TickMusicLoop();
 void ReleaseMusic();
+
+// Whether a synthesiser stands ready (a soundfont was found and something
+// renders the mixer); without one all music is silent.
+bool MusicReady();

@@ -29,7 +29,7 @@ struct Utf8Literal {
 inline void CharacterNotInGlyphTable() {}
 inline void BrokenUtf8() {}
 
-consteval uint16_t SjisOf(char32_t c) {
+constexpr uint16_t SjisOf(char32_t c) {
     for (int g = 0; g < kDrawnGlyphCount; ++g) {
         if (GlyphChar(g) == c) return kGlyphSjis[g];
     }
@@ -39,7 +39,7 @@ consteval uint16_t SjisOf(char32_t c) {
 
 // Decodes one UTF-8 character at text[i]; advances i.
 template <std::size_t N>
-consteval char32_t NextChar(const Utf8Literal<N>& text, std::size_t& i) {
+constexpr char32_t NextChar(const Utf8Literal<N>& text, std::size_t& i) {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text.bytes[k]); };
     const unsigned lead = byte(i);
     int extra = 0;
@@ -60,7 +60,7 @@ consteval char32_t NextChar(const Utf8Literal<N>& text, std::size_t& i) {
 // Shift-JIS is never longer than the UTF-8 it comes from, so N bytes always
 // hold the converted text and its terminating NUL.
 template <Utf8Literal S>
-consteval std::array<char, sizeof(S.bytes)> Convert() {
+constexpr std::array<char, sizeof(S.bytes)> Convert() {
     constexpr std::size_t N = sizeof(S.bytes);
     std::array<char, N> out{};
     std::size_t in = 0, o = 0;
@@ -77,6 +77,9 @@ consteval std::array<char, sizeof(S.bytes)> Convert() {
     return out;
 }
 
+// The helpers are constexpr rather than consteval (clang 14 refuses one
+// consteval template calling another); the constexpr variable still forces
+// the whole conversion to happen at compile time, errors included.
 template <Utf8Literal S>
 inline constexpr std::array<char, sizeof(S.bytes)> kConverted = Convert<S>();
 

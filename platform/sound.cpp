@@ -85,12 +85,9 @@ bool LoadSound(const char* path, int slot) {
     effects[slot].cooldown = 0;
     if (!MixerRunning() || !path) return false;  // no device: every load fails quietly
     std::vector<float> samples;
-    const char* reason = DecodeWavFile(path, &samples);
-    if (reason) {
-        // The slot stays silent; the game goes on without the effect.
-        std::fprintf(stderr, "quorvath: no sound from %s: %s\n", path, reason);
-        return false;
-    }
+    // A missing, broken or unplayable file leaves the slot silent; nothing
+    // is shown and the game goes on without the effect.
+    if (DecodeWavFile(path, &samples)) return false;
     effects[slot].samples.swap(samples);
     return true;
 }

@@ -157,6 +157,9 @@ void DrawTextSlot(float x, float y, float scaleX, float scaleY, float angleDegre
     const float angle = angleDegrees * 3.14159265f / 180.0f;
     for (int i = 0; i < count; ++i) {
         const int glyph = words[1 + i];
+        // The slots are open to every screen: a word that is no glyph
+        // leaves its place empty rather than draw some other cell.
+        if (glyph < 0 || glyph >= kGlyphCount) continue;
         const int sheet = glyph < 256 ? kFirstSheetSlot : kFirstSheetSlot + 1;
         const int cell = glyph < 256 ? glyph : glyph - 256;
         DrawSprite(x + static_cast<float>(i * kGlyphAdvance) * scaleX, y, scaleX, scaleY, angle, sheet, colour,
@@ -183,11 +186,18 @@ namespace {
 constexpr int kSystemFontHeights[kSystemFontCount] = {12, 16, 32};
 constexpr int kUtf8BufferSize = 1024;
 
+bool systemFontsReady = false;
+
 }  // namespace
 
-void CreateSystemFonts() { BackendOpenFonts(kSystemFontHeights); }
+void CreateSystemFonts() { systemFontsReady = BackendOpenFonts(kSystemFontHeights); }
 
-void ReleaseSystemFonts() { BackendCloseFonts(); }
+void ReleaseSystemFonts() {
+    BackendCloseFonts();
+    systemFontsReady = false;
+}
+
+bool SystemFontsReady() { return systemFontsReady; }
 
 void DrawSystemText(int left, int top, const char* text, uint8_t r, uint8_t g, uint8_t b, uint8_t a, int size) {
     if (size < 0 || size >= kSystemFontCount || !text || !FramePainting()) return;

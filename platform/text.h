@@ -30,5 +30,7 @@ inline constexpr int kSystemFontCount = 3;
 // pixels; any other size draws nothing. Silent when no font could be made.
 void CreateSystemFonts();
 void ReleaseSystemFonts();
+// Whether the system fonts could be made (the font file was found).
+bool SystemFontsReady();
 void DrawSystemText(int left, int top, const char* text, uint8_t r, uint8_t g, uint8_t b, uint8_t a,
                     int size);

@@ -103,6 +103,48 @@ void HandleEvent(const SDL_Event& e) {
     }
 }
 
+// Opens SDL's video on a display a player can see. Left to itself, SDL
+// falls back to its offscreen driver when there is no display at all, and
+// the game would run unseen with no way to end it. So unless the driver
+// is named in SDL_VIDEODRIVER, only the drivers that show a window are
+// tried: X11 and Wayland where their variables name a display, then the
+// console's own display. False with one line of reason in `why`.
+bool OpenDisplay(char* why, int size) {
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    if (chosen && chosen[0] != 0) {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
+        std::snprintf(why, static_cast<size_t>(size), "cannot open a window with the %s driver: %s", chosen,
+                      SDL_GetError());
+        return false;
+    }
+    if (SDL_Init(SDL_INIT_EVENTS) != 0) {
+        std::snprintf(why, static_cast<size_t>(size), "cannot start SDL: %s", SDL_GetError());
+        return false;
+    }
+    const char* x11 = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    const bool hasX11 = x11 && x11[0] != 0, hasWayland = wayland && wayland[0] != 0;
+    std::snprintf(why, static_cast<size_t>(size), "cannot open a window: no display (DISPLAY is not set)");
+    const struct {
+        const char* driver;
+        bool tried;
+        const char* display;
+    } kDrivers[] = {{"x11", hasX11, x11}, {"wayland", hasWayland, wayland}, {"KMSDRM", !hasX11 && !hasWayland, "console"}};
+    bool firstFailure = true;
+    for (const auto& d : kDrivers) {
+        if (!d.tried) continue;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, d.driver);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        // The first display named is the one the player meant.
+        if (firstFailure && (hasX11 || hasWayland))
+            std::snprintf(why, static_cast<size_t>(size), "cannot open a window on display %s: %s", d.display,
+                          SDL_GetError());
+        firstFailure = false;
+    }
+    SDL_Quit();
+    return false;
+}
+
 bool CreateWindow() {
     shell.window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
                                     kScreenHeight, SDL_WINDOW_SHOWN);
@@ -142,8 +184,9 @@ int main(int, char**) {
     // system's own framebuffer (shared memory on X11) rather than through a
     // GL texture, which on machines with only software GL costs a core.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "quorvath: cannot open a window: %s\n", SDL_GetError());
+    char why[512];
+    if (!OpenDisplay(why, sizeof why)) {
+        std::fprintf(stderr, "quorvath: %s\n", why);
         return 1;
     }
     EnterExecutableDirectory();
@@ -152,9 +195,12 @@ int main(int, char**) {
         SDL_Quit();
         return 1;
     }
+    // Without graphics or input there is no game; that is a failure, not
+    // an ordinary end.
     if (!StartGameServices(ReadSdlMouse)) {
+        std::fprintf(stderr, "quorvath: the graphics or the input could not start\n");
         SDL_Quit();
-        return 0;
+        return 1;
     }
     MainLoop();
     StopGameServices();

@@ -4,9 +4,12 @@
 // option leaves it alone, and broken files only leave it silent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "flow/scene.h"
 #include "platform/mixer.h"
@@ -115,7 +118,7 @@ TEST_F(MusicTest, MissingOrBrokenFilesLeaveMusicSilent) {
     const std::string notMidi = dir.File("not.mid");
     ASSERT_TRUE(fixtures::WriteFile(notMidi, {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 0, 0}));
     fixtures::Bytes cut = fixtures::OneNoteMidi(kNoteTicks, kEndTicks);
-    cut.resize(cut.size() - 6);
+    cut.erase(cut.end() - 6, cut.end());  // the last six bytes cut off
     const std::string truncated = dir.File("cut.mid");
     ASSERT_TRUE(fixtures::WriteFile(truncated, cut));
     for (const std::string& path : {dir.File("missing.mid"), notMidi, dir.File("")}) {
@@ -125,6 +128,43 @@ TEST_F(MusicTest, MissingOrBrokenFilesLeaveMusicSilent) {
     }
     PlayMusic(truncated.c_str(), true);  // whatever FluidSynth makes of it, it must not crash
     RunSteps(2 * kPieceSteps);
+}
+
+// Found by the MIDI fuzzer: a file of three tracks whose first track claims
+// far more bytes than the file holds made FluidSynth's player spin for
+// ever inside its first render, which would freeze the game. The track is
+// now cut to what the file holds; the alarm turns a relapse into a failure
+// instead of a test that never ends.
+TEST_F(MusicTest, ATrackClaimingMoreThanTheFileHoldsNeitherHangsNorStopsLaterMusic) {
+    fixtures::Bytes file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 3, 0x01, 0xE0,
+                            'M', 'T', 'r', 'k', 0xF0, 0x00, 0xB8, 0x00};
+    const fixtures::Bytes events = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x38, 0x00, 0xff, 0x00, 0x00, 0x00,
+                                    0x06, 0x20, 0x00, 0xff, 0x01, 0x04, 0x71, 0x6f, 0x72, 0x76, 0x00, 0xc0, 0x00,
+                                    0x00, 0xb0, 0x07, 0x64, 0x00, 0x90, 0x3c, 0x64, 0x30, 0x40, 0x1a, 0x30, 0x43,
+                                    0x5a, 0x30, 0x48, 0x5a, 0x18, 0xe0, 0x00, 0x50, 0x60, 0x80, 0x3c, 0x00, 0x00};
+    file.insert(file.end(), events.begin(), events.end());
+    file.insert(file.end(), 39, 0xFF);
+    file.push_back(0xF0);
+    const std::string broken = dir.File("broken.mid");
+    ASSERT_TRUE(fixtures::WriteFile(broken, file));
+    alarm(60);
+    PlayMusic(broken.c_str(), true);
+    RunSteps(kPieceSteps);
+    alarm(0);
+    PlayMusic(piece.c_str(), true);
+    EXPECT_EQ(Onsets(RunSteps(kPieceSteps + 5)).size(), 2u);
+}
+
+// A file whose last track merely claims more bytes than it has, its
+// events whole, still plays: the length is mended, the file not refused.
+TEST_F(MusicTest, ATrackThatOverstatesItsLengthStillPlays) {
+    fixtures::Bytes file = fixtures::OneNoteMidi(kNoteTicks, kEndTicks);
+    file[21] = static_cast<uint8_t>(file[21] + 10);  // the track's length, low byte
+    const std::string overstated = dir.File("overstated.mid");
+    ASSERT_TRUE(fixtures::WriteFile(overstated, file));
+    PlayMusic(overstated.c_str(), false);
+    const std::vector<double> heard = RunSteps(10);
+    EXPECT_GT(*std::max_element(heard.begin(), heard.end()), kHeard);
 }
 
 TEST_F(MusicTest, SurvivesEveryFileOfTheMidiCorpus) {

@@ -11,9 +11,8 @@ build=${1:?usage: play_window.test.sh BUILD_DIR}
 build=$(cd "$build" && pwd)
 source "$(dirname "$0")/x11_session.sh"
 need sox || fail "sox is needed for stand-in sounds"
-tmp=$(mktemp -d)
-trap 'stop_x11; rm -rf "$tmp"' EXIT
 start_x11
+tmp=$(mktemp -d)
 trap 'stop_x11; rm -rf "$tmp"' EXIT
 
 # The game finds its data beside its executable: a folder of its own with

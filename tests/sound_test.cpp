@@ -154,6 +154,19 @@ TEST(BackendConvertPcm, ResamplesToTheMixerRate) {
     EXPECT_NEAR(out[out.size() / 2], 0.25, 0.01);
 }
 
+// Four samples at a rate far above the mixer's make less than one frame
+// once resampled: nothing to play, refused without touching the output.
+TEST(BackendConvertPcm, RefusesASoundShorterThanOneMixerFrame) {
+    WavSamples pcm;
+    const Bytes samples = {0x1c, 0x41, 0xb0, 0x7c};
+    pcm.format = {1, 1, 188945, 188945, 1, 8};
+    pcm.data = samples.data();
+    pcm.bytes = static_cast<uint32_t>(samples.size());
+    std::vector<float> out;
+    EXPECT_FALSE(BackendConvertPcm(pcm, &out));
+    EXPECT_TRUE(out.empty());
+}
+
 // The mixer rendered by the test as the headless runner would, with the
 // sound option on and fixture effects written to a temporary folder.
 class EffectTest : public ::testing::Test {

@@ -2,6 +2,7 @@
 // limits, and what DrawTextSlot puts on the frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <span>
 #include <string>
 #include <vector>
@@ -151,6 +152,15 @@ TEST_F(DrawTextSlotTest, GlyphsStand13TimesScaleApartInTheTintOfTheBytes) {
     DrawTextSlot(20, 30, 2, 2, 0, 0, 200, 100, 50, 255, 0, 0);
     // The marker of each glyph: 2x2 logical pixels at x + i * 26.
     EXPECT_EQ(FindColour(0xC86432), (std::vector<Found>{{20, 30}, {46, 30}, {72, 30}}));
+}
+
+// Any screen may write a slot: a word that is no glyph (past 511 it would
+// wrap around the second sheet onto another cell) leaves its place empty.
+TEST_F(DrawTextSlotTest, WordsThatAreNoGlyphLeaveTheirPlaceEmpty) {
+    const int32_t words[] = {4, kH, kKing + 256, -1, kP};
+    std::copy(std::begin(words), std::end(words), TextSlots[0]);
+    DrawTextSlot(20, 30, 2, 2, 0, 0, 200, 100, 50, 255, 0, 0);
+    EXPECT_EQ(FindColour(0xC86432), (std::vector<Found>{{20, 30}, {98, 30}}));
 }
 
 TEST_F(DrawTextSlotTest, AdditiveBlendAddsTheColour) {

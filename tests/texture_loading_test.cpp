@@ -89,6 +89,35 @@ TEST_F(TextureLoading, ASmallerPictureLiesTopLeft) {
     EXPECT_EQ(p[8 * 256], 0u);
 }
 
+// A 16-bit bitmap with 5-6-5 bit fields: its channels are widened by
+// repeating their bits, as graphics hardware does, not merely shifted.
+TEST_F(TextureLoading, SixteenBitChannelsAreWidenedByRepeatingTheirBits) {
+    const uint16_t texels[] = {0x0004, 0x0003, 0x07E0, 0xF81F};
+    std::vector<uint8_t> b = {'B', 'M'};
+    Put32(b, 66 + 8);
+    Put32(b, 0);
+    Put32(b, 66);
+    Put32(b, 40);
+    Put32(b, 4);
+    Put32(b, 1);
+    Put16(b, 1);
+    Put16(b, 16);
+    Put32(b, 3);  // bit fields
+    Put32(b, 8);
+    for (int i = 0; i < 4; ++i) Put32(b, 0);
+    Put32(b, 0xF800);
+    Put32(b, 0x07E0);
+    Put32(b, 0x001F);
+    for (uint16_t t : texels) Put16(b, t);
+    LoadTexture(Write("565.bmp", b).c_str(), 9);
+    const uint32_t* p = LockTexturePixels(9);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p[0], 0xFF000021u);  // blue 00100 -> 00100001
+    EXPECT_EQ(p[1], 0xFF000018u);  // blue 00011 -> 00011000
+    EXPECT_EQ(p[2], 0xFF00FF00u);
+    EXPECT_EQ(p[3], 0xFFFF00FFu);
+}
+
 TEST_F(TextureLoading, MissingForgedAndBrokenFilesLeaveTheSlotEmptyAndNameThePath) {
     const auto good = Bitmap(4, 4, [](int, int) { return 0xFFFFFFu; });
     std::vector<uint8_t> forged = Bitmap(4, 4, [](int, int) { return 0xFFFFFFu; }, 65536, 65536);
@@ -152,6 +181,79 @@ TEST_F(TextureLoading, SurvivesEveryFileOfTheBmpCorpus) {
         }
     }
     EXPECT_GT(files, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// What ImageMagick reads from a file: its size and 8-bit RGBA pixels, top
+// row first. False when ImageMagick is missing or cannot read the file.
+bool ImageMagickPixels(const std::string& path, int* width, int* height, std::vector<uint8_t>* rgba) {
+    if (path.find('\'') != std::string::npos) return false;
+    const std::string quoted = "'" + path + "[0]'";
+    FILE* size = popen(("identify -format '%w %h' " + quoted + " 2>/dev/null").c_str(), "r");
+    if (!size) return false;
+    const int got = std::fscanf(size, "%d %d", width, height);
+    if (pclose(size) != 0 || got != 2 || *width <= 0 || *height <= 0) return false;
+    FILE* pixels = popen(("convert " + quoted + " -depth 8 rgba:- 2>/dev/null").c_str(), "r");
+    if (!pixels) return false;
+    rgba->assign(static_cast<size_t>(*width) * *height * 4, 0);
+    const size_t read = std::fread(rgba->data(), 1, rgba->size(), pixels);
+    return pclose(pixels) == 0 && read == rgba->size();
+}
+
+// Every bitmap of the real-world corpus loads or is refused with its path
+// named; none may crash the loader (the sanitizer build watches the
+// reads). Where a good file loads, its pixels are the ones ImageMagick
+// reads, with opaque black turned transparent, cut to the slot's 256x256.
+TEST_F(TextureLoading, EveryCorpusBitmapLoadsAsImageMagickReadsItOrIsRefused) {
+    const std::filesystem::path corpus = std::filesystem::path(QUORVATH_CORPUS_DIR) / "bmp";
+    if (!std::filesystem::is_directory(corpus))
+        GTEST_SKIP() << "no bitmap corpus at " << corpus << " (set QUORVATH_CORPUS_DIR when configuring)";
+    int files = 0, compared = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
+        if (entry.path().extension() != ".bmp") continue;
+        ++files;
+        const std::string path = entry.path().string();
+        const std::string folder = entry.path().parent_path().filename().string();
+        SCOPED_TRACE(folder + "/" + entry.path().filename().string());
+        ::testing::internal::CaptureStderr();
+        LoadTexture(path.c_str(), 6);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        const uint32_t* p = LockTexturePixels(6);
+        EXPECT_EQ(said, p ? "" : path + "\n");
+        if (!p || folder != "g") continue;
+        int width = 0, height = 0;
+        std::vector<uint8_t> rgba;
+        if (!ImageMagickPixels(path, &width, &height, &rgba)) {
+            ADD_FAILURE() << "ImageMagick cannot read a good bitmap that we load";
+            continue;
+        }
+        ++compared;
+        int differ = 0;
+        std::string first;
+        for (int y = 0; y < kTextureSize; ++y) {
+            for (int x = 0; x < kTextureSize; ++x) {
+                uint32_t want = 0;
+                if (x < width && y < height) {
+                    const uint8_t* c = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+                    want = uint32_t(c[3]) << 24 | uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
+                    if (want == 0xFF000000u) want = 0;
+                }
+                const uint32_t have = p[y * kTextureSize + x];
+                if (have == want) continue;
+                if (differ++ == 0) {
+                    char where[96];
+                    std::snprintf(where, sizeof where, "(%d, %d): %08X, ImageMagick %08X", x, y, have, want);
+                    first = where;
+                }
+            }
+        }
+        EXPECT_EQ(differ, 0) << "pixels differ from ImageMagick's, the first at " << first;
+    }
+    EXPECT_GT(files, 0);
+    std::printf("%d bitmaps, %d good ones compared with ImageMagick\n", files, compared);
 }
 
 }  // namespace

@@ -6,12 +6,11 @@
 set -uo pipefail
 build=${1:?usage: window.test.sh BUILD_DIR}
 build=$(cd "$build" && pwd)
-source "$(dirname "$0")/x11_session.sh"
+. "$(dirname "$0")/x11_session.sh"
 start_x11
 
 SDL_AUDIODRIVER=dummy "$build/quorvath" &
 game=$!
-
 wid=$(find_game_window) || exit 1
 geometry=$(xdotool getwindowgeometry "$wid" | sed -n 's/ *Geometry: //p')
 [ "$geometry" = "960x640" ] || fail "window is $geometry, not 960x640"
@@ -37,7 +36,11 @@ if need gdb && [ -n "$(frame_counter)" ]; then
     ticks=$(getconf CLK_TCK)
     busy=$(( (t1 - t0) * 100 / (5 * ticks) ))
     echo "CPU while running the title: ${busy}% of a core"
-    [ "$busy" -lt 50 ] || fail "the game uses ${busy}% of a core"
+    if [ -n "${QUORVATH_SANITIZED:-}" ]; then
+        echo "note: a sanitizer build; its CPU use is not held to the release figure"
+    else
+        [ "$busy" -lt 50 ] || fail "the game uses ${busy}% of a core"
+    fi
 
     # Another window takes the focus: no steps run, and none are caught up.
     xmessage -name other "other window" &

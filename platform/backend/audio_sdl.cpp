@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/mixer.h"
 
@@ -39,12 +41,30 @@ SDL_AudioFormat SdlFormatOf(uint16_t bits) {
 
 }  // namespace
 
-bool BackendOpenAudio() {
-    if (device != 0) return true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "quorvath: no sound: %s\n", SDL_GetError());
-        return false;
+namespace {
+
+// ALSA and the sound servers' libraries write their own complaints to
+// standard error when there is no device; the game then plays silently
+// and says nothing, so standard error is closed to them while SDL looks.
+struct QuietStandardError {
+    int saved = -1;
+    QuietStandardError() {
+        std::fflush(stderr);
+        saved = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
     }
+    ~QuietStandardError() {
+        if (saved < 0) return;
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+    }
+};
+
+bool OpenDevice() {
+    QuietStandardError quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{}, have{};
     want.freq = kMixerRate;
     want.format = AUDIO_F32SYS;
@@ -54,10 +74,18 @@ bool BackendOpenAudio() {
     // No changes allowed: SDL converts our format to the device's itself.
     device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) {
-        std::fprintf(stderr, "quorvath: no sound: %s\n", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
+    return true;
+}
+
+}  // namespace
+
+// No device leaves effects and music silent, without a message.
+bool BackendOpenAudio() {
+    if (device != 0) return true;
+    if (!OpenDevice()) return false;
     SDL_PauseAudioDevice(device, 0);
     return true;
 }
@@ -103,7 +131,9 @@ bool BackendConvertPcm(const WavSamples& pcm, std::vector<float>* out) {
     if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) return false;
     const int converted = cvt.needed ? cvt.len_cvt : cvt.len;
     const size_t values = static_cast<size_t>(converted) / sizeof(float);
+    // A sound too short to fill one frame after resampling has nothing to play.
+    if (values < kMixerChannels) return false;
     out->resize(values - values % kMixerChannels);
     std::memcpy(out->data(), work.data(), out->size() * sizeof(float));
-    return !out->empty();
+    return true;
 }

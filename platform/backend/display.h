@@ -3,6 +3,7 @@
 // side stays free of it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -16,7 +17,7 @@ void* BackendWindow();
 bool BackendPresent(const uint32_t* pixels);
 
 // A message box with an empty caption and an OK button, or one line on
-// standard error when no window is attached.
+// standard error when no window is attached or the box cannot be shown.
 void BackendShowMessage(const char* text);
 
 // Reads a bitmap file into 256x256 ARGB words: a smaller picture lies in
@@ -24,3 +25,6 @@ void BackendShowMessage(const char* text);
 // the word 0. Refuses a header claiming more than kMaxBitmapSide on a side
 // before anything is decoded. On failure returns false with a reason.
 bool BackendLoadBitmap(const char* path, uint32_t* pixels256, std::string* reason);
+
+// The same for a bitmap file's bytes held in memory.
+bool BackendDecodeBitmap(const uint8_t* bytes, size_t size, uint32_t* pixels256, std::string* reason);

@@ -72,19 +72,64 @@ bool BackendPresent(const uint32_t* pixels) {
 }
 
 void BackendShowMessage(const char* text) {
-    if (attachedWindow) {
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "", text, attachedWindow);
-    } else {
-        std::fprintf(stderr, "%s\n", text);
+    // A box the window system cannot show is not lost: it goes to standard
+    // error as it does when headless.
+    if (attachedWindow && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "", text, attachedWindow) == 0) return;
+    std::fprintf(stderr, "%s\n", text);
+}
+
+namespace {
+
+// Pixel (x, y) of a surface of one to four bytes per pixel, as the number
+// its format describes (three-byte pixels are little-endian, as SDL keeps
+// them on the machines we build for).
+uint32_t RawPixel(const SDL_Surface* surface, int x, int y) {
+    const int bytes = surface->format->BytesPerPixel;
+    const auto* p = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch + x * bytes;
+    uint16_t v16 = 0;
+    uint32_t v32 = 0;
+    switch (bytes) {
+        case 1: return p[0];
+        case 2: std::memcpy(&v16, p, 2); return v16;
+        case 3: return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+        default: std::memcpy(&v32, p, 4); return v32;
     }
 }
 
-bool BackendLoadBitmap(const char* path, uint32_t* pixels256, std::string* reason) {
-    SDL_RWops* file = SDL_RWFromFile(path, "rb");
-    if (!file) {
-        *reason = "cannot open";
-        return false;
+// One channel of a packed pixel widened to 0..255 by repeating its bits
+// (five bits 00011 become 00011000, 00100 become 00100001), as graphics
+// hardware and other readers of bitmaps do; SDL_GetRGBA and SDL's blitter
+// differ from that by one now and then. A channel without a mask is 0, or
+// opaque for alpha; one wider than 8 bits keeps its top 8.
+uint8_t Channel(uint32_t raw, uint32_t mask, uint8_t shift, uint8_t none) {
+    if (mask == 0) return none;
+    const uint32_t value = (raw & mask) >> shift;
+    int bits = 0;
+    while (bits < 32 && (mask >> shift) >> bits) ++bits;
+    uint64_t repeated = 0;
+    int filled = 0;
+    while (filled < 8) {
+        repeated = repeated << bits | value;
+        filled += bits;
     }
+    return static_cast<uint8_t>(repeated >> (filled - 8));
+}
+
+// The ARGB word of a raw pixel: through the palette for indexed surfaces
+// (an index past its end is black), through the masks for packed ones.
+uint32_t ArgbOf(uint32_t raw, const SDL_PixelFormat* f) {
+    if (f->palette) {
+        if (raw >= static_cast<uint32_t>(f->palette->ncolors)) return 0xFF000000u;
+        const SDL_Color c = f->palette->colors[raw];
+        return 0xFF000000u | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+    }
+    return uint32_t(Channel(raw, f->Amask, f->Ashift, 255)) << 24 | uint32_t(Channel(raw, f->Rmask, f->Rshift, 0)) << 16 |
+           uint32_t(Channel(raw, f->Gmask, f->Gshift, 0)) << 8 | Channel(raw, f->Bmask, f->Bshift, 0);
+}
+
+// Decodes the bitmap SDL reads from `file` (closed here in every case) and
+// converts it to the slot's 256x256 ARGB words.
+bool DecodeBitmap(SDL_RWops* file, uint32_t* pixels256, std::string* reason) {
     long width = 0, height = 0;
     if (!ReadBitmapSize(file, &width, &height, reason)) {
         SDL_RWclose(file);
@@ -95,26 +140,47 @@ bool BackendLoadBitmap(const char* path, uint32_t* pixels256, std::string* reaso
         *reason = SDL_GetError();
         return false;
     }
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!argb) {
-        *reason = SDL_GetError();
+    const int bytes = loaded->format->BytesPerPixel;
+    if (bytes < 1 || bytes > 4 || SDL_LockSurface(loaded) != 0) {
+        *reason = "unsupported pixel layout";
+        SDL_FreeSurface(loaded);
         return false;
     }
     std::memset(pixels256, 0, sizeof(uint32_t) * kTextureSize * kTextureSize);
-    const int w = argb->w < kTextureSize ? argb->w : kTextureSize;
-    const int h = argb->h < kTextureSize ? argb->h : kTextureSize;
-    SDL_LockSurface(argb);
+    const int w = loaded->w < kTextureSize ? loaded->w : kTextureSize;
+    const int h = loaded->h < kTextureSize ? loaded->h : kTextureSize;
     for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const unsigned char*>(argb->pixels) +
-                                                            y * argb->pitch);
         for (int x = 0; x < w; ++x) {
-            const uint32_t texel = row[x];
+            const uint32_t texel = ArgbOf(RawPixel(loaded, x, y), loaded->format);
             // Colour key: opaque black is transparent black.
             pixels256[y * kTextureSize + x] = texel == 0xFF000000u ? 0u : texel;
         }
     }
-    SDL_UnlockSurface(argb);
-    SDL_FreeSurface(argb);
+    SDL_UnlockSurface(loaded);
+    SDL_FreeSurface(loaded);
     return true;
+}
+
+}  // namespace
+
+bool BackendLoadBitmap(const char* path, uint32_t* pixels256, std::string* reason) {
+    SDL_RWops* file = SDL_RWFromFile(path, "rb");
+    if (!file) {
+        *reason = "cannot open";
+        return false;
+    }
+    return DecodeBitmap(file, pixels256, reason);
+}
+
+bool BackendDecodeBitmap(const uint8_t* bytes, size_t size, uint32_t* pixels256, std::string* reason) {
+    if (!bytes || size > 0x7FFFFFFF) {
+        *reason = "no bytes";
+        return false;
+    }
+    SDL_RWops* file = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+    if (!file) {
+        *reason = SDL_GetError();
+        return false;
+    }
+    return DecodeBitmap(file, pixels256, reason);
 }

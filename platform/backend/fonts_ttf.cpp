@@ -63,16 +63,13 @@ inline uint32_t BlendChannel(uint32_t src, uint32_t dst, uint32_t alpha) {
 bool BackendOpenFonts(const int (&pixelHeights)[3]) {
     BackendCloseFonts();
     if (!ttfStarted) {
-        if (TTF_Init() != 0) {
-            std::fprintf(stderr, "quorvath: no system fonts: %s\n", TTF_GetError());
-            return false;
-        }
+        if (TTF_Init() != 0) return false;
         ttfStarted = true;
     }
     for (int i = 0; i < kFontCount; ++i) {
         fonts[i].font = OpenAtPixelHeight(pixelHeights[i]);
+        // Without the font the one system-font number is simply not drawn.
         if (!fonts[i].font) {
-            std::fprintf(stderr, "quorvath: no system fonts: %s\n", TTF_GetError());
             BackendCloseFonts();
             return false;
         }

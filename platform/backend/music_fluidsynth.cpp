@@ -24,17 +24,13 @@ fluid_settings_t* settings = nullptr;
 fluid_synth_t* synth = nullptr;
 fluid_player_t* player = nullptr;
 
-// Errors worth a maintainer's eye go to standard error; FluidSynth's
-// warnings and chatter about the soundfont do not.
-void LogToStderr(int, const char* message, void*) { std::fprintf(stderr, "quorvath: music: %s\n", message); }
+// Music that cannot play is simply not heard: FluidSynth's complaints
+// about a broken piece or a soundfont are not shown, nor its chatter.
 void LogNothing(int, const char*, void*) {}
 
 void QuietLog() {
-    fluid_set_log_function(FLUID_PANIC, LogToStderr, nullptr);
-    fluid_set_log_function(FLUID_ERR, LogToStderr, nullptr);
-    fluid_set_log_function(FLUID_WARN, LogNothing, nullptr);
-    fluid_set_log_function(FLUID_INFO, LogNothing, nullptr);
-    fluid_set_log_function(FLUID_DBG, LogNothing, nullptr);
+    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+        fluid_set_log_function(level, LogNothing, nullptr);
 }
 
 // Runs in the audio callback (or the headless step): the player's
@@ -67,10 +63,7 @@ bool BackendMusicOpen() {
             break;
         }
     }
-    if (!soundfont) {
-        std::fprintf(stderr, "quorvath: no music: no General MIDI soundfont installed\n");
-        return false;
-    }
+    if (!soundfont) return false;
     settings = new_fluid_settings();
     if (!settings) return false;
     fluid_settings_setnum(settings, "synth.sample-rate", kMixerRate);
@@ -79,7 +72,6 @@ bool BackendMusicOpen() {
     // Nothing is played from outside: no MIDI input, no audio driver of its own.
     synth = new_fluid_synth(settings);
     if (!synth || fluid_synth_sfload(synth, soundfont, 1) == FLUID_FAILED) {
-        std::fprintf(stderr, "quorvath: no music: cannot load %s\n", soundfont);
         BackendMusicClose();
         return false;
     }

@@ -12,6 +12,9 @@
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/mixer.h"
+#include "platform/music.h"
+#include "platform/sound.h"
+#include "platform/text.h"
 #include "platform/random.h"
 #include "shell/step.h"
 #include "tools/sim/state_hash.h"
@@ -289,6 +292,17 @@ void AppendCampaign(std::ostringstream& line) {
          << " recruitfee=" << Campaign.recruitFee;
 }
 
+// The services that go silent rather than fail: effect slots holding a
+// sound, whether music and the system fonts are ready, and texture slots
+// holding a picture.
+void AppendServices(std::ostringstream& line) {
+    int sounds = 0, textures = 0;
+    for (int slot = 0; slot < kSoundSlotCount; ++slot) sounds += SoundLoaded(slot);
+    for (int slot = 0; slot < kTextureSlotCount; ++slot) textures += TextureLoaded(slot);
+    line << " sounds=" << sounds << " music=" << MusicReady() << " fonts=" << SystemFontsReady()
+         << " textures=" << textures;
+}
+
 }  // namespace
 
 std::string StateLine() {
@@ -296,6 +310,7 @@ std::string StateLine() {
     line << "step=" << stepsRun << " scene=" << SceneName(Scene);
     AppendBattlefield(line);
     AppendCampaign(line);
+    AppendServices(line);
     char hash[24];
     std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(GameStateHash()));
     line << " hash=" << hash;

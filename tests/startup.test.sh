@@ -1,0 +1,200 @@
+#!/usr/bin/env bash
+# The real start-up with its data missing or broken and in a poor
+# environment. Each case copies the programs and their data into a folder
+# of its own (they find their data beside the executable, so they are
+# copied, not linked), takes something away or breaks it, starts the
+# program there and checks what the player gets: one message naming a
+# missing or broken picture and the game going on without it; nothing at
+# all when sounds, music, the soundfont or the font are missing or broken;
+# one clear line and a failing exit code when there is no display.
+set -uo pipefail
+build=${1:?usage: startup.test.sh BUILD_DIR}
+build=$(cd "$build" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+textures=(system button bg bg2 uuefont00 uuefont01 unit00 logo enemy effect staff)
+sounds=(ok hit1 hit2 hit3 hit4 hit5 hit6 hit7)
+
+# Start a game, click the opening news away, call the merchant (shop.mid)
+# and send him off again (main.mid).
+printf '100 click 170 240\n200 click 240 20\n240 click 433 235\n300 click 418 226\n' >"$work/shop.txt"
+
+fresh() {
+    local dir="$work/$1"
+    rm -rf "$dir"
+    mkdir -p "$dir/sound"
+    cp "$build/quorvath-sim" "$build/quorvath" "$dir/"
+    cp -r "$build/texture" "$dir/"
+    cp "$build"/sound/* "$dir/sound/" 2>/dev/null
+    echo "$dir"
+}
+
+# Runs the headless game in DIR: sets out (its state line), err (what it
+# wrote to standard error) and code.
+sim() {
+    local dir=$1
+    shift
+    out=$(cd / && "$dir/quorvath-sim" "$@" 2>"$dir/stderr")
+    code=$?
+    err=$(cat "$dir/stderr")
+}
+
+key() { sed -n "s/.* $1=\([^ ]*\).*/\1/p" <<<"$out"; }
+
+# The game ran to its last step and said exactly what was expected.
+expect_run() {
+    local what=$1 steps=$2 said=$3
+    [ "$code" -eq 0 ] || fail "$what: exit code $code"
+    [ "$(sed -n 's/^step=\([0-9]*\) .*/\1/p' <<<"$out")" = "$steps" ] || fail "$what: did not run $steps steps: $out"
+    [ "$err" = "$said" ] || fail "$what: standard error was '$err', expected '$said'"
+}
+
+# A copy of a bitmap whose header claims a width no slot can take.
+forge() {
+    cp "$build/texture/$2.bmp" "$1"
+    printf '\xa0\x86\x01\x00' | dd of="$1" bs=1 seek=18 conv=notrunc status=none
+}
+
+# --- the data as built: nothing to say ---
+dir=$(fresh base)
+sim "$dir" --steps 360 --script "$work/shop.txt"
+expect_run "as built" 360 ""
+all_sounds=$(key sounds)
+[ "$all_sounds" = 8 ] || fail "as built: $all_sounds effect slots hold a sound, not 8"
+[ "$(key textures)" = 16 ] || fail "as built: $(key textures) texture slots hold a picture, not 16"
+[ "$(key fonts)" = 1 ] || fail "as built: no system fonts"
+[ "$(key music)" = 1 ] || fail "as built: no music"
+[ "$(key scene)" = Kingdom ] || fail "as built: not on the kingdom screen: $out"
+echo "as built: $out"
+
+# --- an odd place: blanks, Japanese and a path far longer than 256 bytes,
+#     started from somewhere else ---
+long="odd place/ゲーム/$(printf 'folder-%02d/' $(seq 1 30))"
+dir=$(fresh "$long")
+sim "$dir" --steps 30
+expect_run "in $dir" 30 ""
+[ "$(key textures)" = 16 ] || fail "in an odd place: $(key textures) texture slots hold a picture, not 16"
+echo "in a folder of ${#dir} bytes with blanks and Japanese: the data is found"
+
+# --- every texture missing in turn, the game played on into the kingdom ---
+for name in "${textures[@]}"; do
+    dir=$(fresh "no-$name")
+    rm "$dir/texture/$name.bmp"
+    sim "$dir" --steps 360 --script "$work/shop.txt"
+    expect_run "without $name.bmp" 360 "texture/$name.bmp"
+    [ "$(key textures)" = 15 ] || fail "without $name.bmp: $(key textures) slots filled, not 15"
+    [ "$(key scene)" = Kingdom ] || fail "without $name.bmp: the game did not go on: $out"
+done
+echo "each of ${#textures[@]} textures missing: one line naming it, the game goes on"
+
+# --- no texture folder at all: every path named once, in slot order ---
+dir=$(fresh no-texture-folder)
+rm -r "$dir/texture"
+sim "$dir" --steps 360 --script "$work/shop.txt"
+expect_run "without texture/" 360 "$(printf 'texture/%s.bmp\n' system button bg bg2 uuefont00 uuefont01 unit00 logo enemy effect staff)"
+[ "$(key textures)" = 5 ] || fail "without texture/: $(key textures) slots filled, not the 5 blank ones"
+echo "without texture/: one line for each of the 11 pictures, the game goes on"
+
+# --- every texture broken in turn, in one of five ways ---
+kinds=(empty truncated text forged folder)
+i=0
+for name in "${textures[@]}"; do
+    for kind in "${kinds[@]}"; do
+        dir=$(fresh "bad-$name-$kind")
+        file="$dir/texture/$name.bmp"
+        case $kind in
+            empty) : >"$file" ;;
+            truncated) head -c 100 "$build/texture/$name.bmp" >"$file" ;;
+            text) echo "not a picture" >"$file" ;;
+            forged) forge "$file" "$name" ;;
+            folder) rm "$file" && mkdir "$file" ;;
+        esac
+        sim "$dir" --steps 30
+        expect_run "$name.bmp $kind" 30 "texture/$name.bmp"
+        [ "$(key textures)" = 15 ] || fail "$name.bmp $kind: $(key textures) slots filled, not 15"
+        i=$((i + 1))
+    done
+done
+echo "$i broken textures: one line naming each, the game goes on"
+
+# --- sounds: all missing, all broken: silent, nothing said ---
+dir=$(fresh no-sounds)
+rm -f "$dir"/sound/*.wav
+sim "$dir" --steps 360 --script "$work/shop.txt"
+expect_run "without sounds" 360 ""
+[ "$(key sounds)" = 0 ] || fail "without sounds: $(key sounds) effect slots filled"
+dir=$(fresh bad-sounds)
+for name in "${sounds[@]}"; do
+    printf 'RIFF\xff\xff\xff\x7fWAVEfmt \x10\x00\x00\x00' >"$dir/sound/$name.wav"
+done
+sim "$dir" --steps 360 --script "$work/shop.txt"
+expect_run "with broken sounds" 360 ""
+[ "$(key sounds)" = 0 ] || fail "with broken sounds: $(key sounds) effect slots filled"
+echo "sounds missing or broken: silent, nothing said (as built: $all_sounds of 8 sounds)"
+
+dir=$(fresh no-sound-folder)
+rm -r "$dir/sound"
+sim "$dir" --steps 360 --script "$work/shop.txt"
+expect_run "without sound/" 360 ""
+[ "$(key sounds)" = 0 ] || fail "without sound/: $(key sounds) effect slots filled"
+echo "without sound/: silent, nothing said"
+
+# --- music: broken and missing pieces while the shop opens and closes ---
+dir=$(fresh bad-music)
+head -c 3000 /dev/zero | tr '\0' 'q' >"$dir/sound/shop.mid"
+printf 'MThd\x00\x00\x00\x06\x00\x01\x00\x05\x00\x60' >"$dir/sound/main.mid"  # five tracks, none there
+: >"$dir/sound/clr.mid"
+sim "$dir" --steps 360 --script "$work/shop.txt"
+expect_run "with broken music" 360 ""
+[ "$(key visit)" != Shop ] || fail "with broken music: the shop did not close: $out"
+dir=$(fresh no-music)
+rm -f "$dir"/sound/*.mid
+sim "$dir" --steps 360 --script "$work/shop.txt"
+expect_run "without music" 360 ""
+echo "music missing or broken: silent, nothing said"
+
+# --- the system's soundfont and font hidden (a mount namespace of our own) ---
+hidden=$(mktemp -d)
+if unshare -m --propagation private true 2>/dev/null; then
+    hide_and_run() {
+        local folder=$1
+        shift
+        out=$(unshare -m --propagation private sh -c 'mount --bind "$1" "$2" && shift 2 && cd / && exec "$@"' \
+              sh "$hidden" "$folder" "$@" 2>"$dir/stderr")
+        code=$?
+        err=$(cat "$dir/stderr")
+    }
+    dir=$(fresh no-soundfont)
+    hide_and_run /usr/share/sounds/sf2 "$dir/quorvath-sim" --steps 360 --script "$work/shop.txt"
+    expect_run "without a soundfont" 360 ""
+    [ "$(key music)" = 0 ] || fail "without a soundfont: music is ready: $out"
+    dir=$(fresh no-font)
+    hide_and_run /usr/share/fonts/opentype/ipafont-gothic "$dir/quorvath-sim" --steps 360 --script "$work/shop.txt"
+    expect_run "without IPAGothic" 360 ""
+    [ "$(key fonts)" = 0 ] || fail "without IPAGothic: the fonts are ready: $out"
+    echo "no soundfont, no IPAGothic: the game goes on silently"
+else
+    echo "skipped: hiding the soundfont and the font needs a mount namespace (root)"
+fi
+rmdir "$hidden"
+
+# --- no display at all: one line, a failing exit code, at once ---
+dir=$(fresh no-display)
+err=$(cd / && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 "$dir/quorvath" 2>&1 >/dev/null)
+code=$?
+[ "$code" -ne 0 ] && [ "$code" -ne 124 ] || fail "without a display: exit code $code (124: it ran on unseen)"
+[ "$(wc -l <<<"$err")" -eq 1 ] && [[ $err == quorvath:* ]] || fail "without a display: said '$err'"
+echo "without a display: exit code $code, '$err'"
+free=""
+for n in $(seq 171 220); do [ ! -e "/tmp/.X11-unix/X$n" ] && { free=":$n"; break; }; done
+err=$(cd / && env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY="$free" timeout 20 "$dir/quorvath" 2>&1 >/dev/null)
+code=$?
+[ "$code" -ne 0 ] && [ "$code" -ne 124 ] || fail "with DISPLAY=$free and no server: exit code $code"
+[ "$(wc -l <<<"$err")" -eq 1 ] && [[ $err == quorvath:*"$free"* ]] || fail "with DISPLAY=$free and no server: said '$err'"
+echo "with a display that is not there: exit code $code, '$err'"
+
+[ "$failures" -eq 0 ] || { echo "$failures failures"; exit 1; }
+echo "all start-up cases passed"

@@ -1,0 +1,35 @@
+# Sourced by the script tests that need a real X display: installs what is
+# missing, starts Xvfb on a free display of its choosing and exports DISPLAY.
+# The caller's EXIT trap must call stop_xvfb.
+need() { command -v "$1" >/dev/null 2>&1; }
+
+start_xvfb() {
+    if ! need Xvfb || ! need xdotool || ! need xmessage; then
+        local sudo=""
+        [ "$(id -u)" -ne 0 ] && sudo="sudo"
+        $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq xvfb xdotool x11-utils
+    fi
+    # Xvfb picks a free display itself and writes its number, so script
+    # tests running side by side never race for one.
+    local number_file
+    number_file=$(mktemp)
+    Xvfb -displayfd 1 -screen 0 1280x800x24 -noreset >"$number_file" 2>/dev/null &
+    xvfb_pid=$!
+    local number=""
+    for _ in $(seq 100); do
+        number=$(head -n 1 "$number_file")
+        [ -n "$number" ] && break
+        sleep 0.1
+    done
+    rm -f "$number_file"
+    [ -n "$number" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
+    export DISPLAY=":$number"
+    for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && return 0; sleep 0.1; done
+    echo "FAIL: Xvfb did not answer on $DISPLAY"
+    exit 1
+}
+
+stop_xvfb() {
+    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+    xvfb_pid=""
+}
