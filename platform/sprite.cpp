@@ -42,31 +42,57 @@ inline Mode ModeOf(int blend) {
     return Mode::Normal;
 }
 
-// Modulates a texel by the tint and blends it onto the framebuffer pixel.
+// A texel modulated by the tint: its four channels, 0..255.
+struct Source {
+    uint32_t a, r, g, b;
+};
+
+inline Source Modulate(uint32_t texel, const Tint& t) {
+    return {Mul255(texel >> 24, t.a), Mul255((texel >> 16) & 0xFF, t.r), Mul255((texel >> 8) & 0xFF, t.g),
+            Mul255(texel & 0xFF, t.b)};
+}
+
+// Blends a tinted texel onto the framebuffer pixel.
 template <Mode M>
-inline void BlendTexel(uint32_t& dst, uint32_t texel, const Tint& t) {
-    const uint32_t sa = Mul255(texel >> 24, t.a);
-    const uint32_t sr = Mul255((texel >> 16) & 0xFF, t.r);
-    const uint32_t sg = Mul255((texel >> 8) & 0xFF, t.g);
-    const uint32_t sb = Mul255(texel & 0xFF, t.b);
+inline void Blend(uint32_t& dst, const Source& s) {
+    if (M == Mode::Normal && s.a == 0) return;
     const uint32_t dr = (dst >> 16) & 0xFF, dg = (dst >> 8) & 0xFF, db = dst & 0xFF;
     uint32_t r, g, b;
     if constexpr (M == Mode::Add) {
-        r = std::min<uint32_t>(255, dr + sr);
-        g = std::min<uint32_t>(255, dg + sg);
-        b = std::min<uint32_t>(255, db + sb);
+        r = std::min<uint32_t>(255, dr + s.r);
+        g = std::min<uint32_t>(255, dg + s.g);
+        b = std::min<uint32_t>(255, db + s.b);
     } else if constexpr (M == Mode::Darken) {
-        r = Mul255(dr, 255 - sr);
-        g = Mul255(dg, 255 - sg);
-        b = Mul255(db, 255 - sb);
+        r = Mul255(dr, 255 - s.r);
+        g = Mul255(dg, 255 - s.g);
+        b = Mul255(db, 255 - s.b);
     } else {
-        if (sa == 0) return;
-        const uint32_t ia = 255 - sa;
-        r = (sr * sa + dr * ia + 255) >> 8;
-        g = (sg * sa + dg * ia + 255) >> 8;
-        b = (sb * sa + db * ia + 255) >> 8;
+        const uint32_t ia = 255 - s.a;
+        r = (s.r * s.a + dr * ia + 255) >> 8;
+        g = (s.g * s.a + dg * ia + 255) >> 8;
+        b = (s.b * s.a + db * ia + 255) >> 8;
     }
     dst = 0xFF000000u | (r << 16) | (g << 8) | b;
+}
+
+template <Mode M>
+inline void BlendTexel(uint32_t& dst, uint32_t texel, const Tint& t) {
+    Blend<M>(dst, Modulate(texel, t));
+}
+
+// One tinted texel over the pixels first..last of a row. In normal blending
+// an opaque source replaces what is there ((s * 255 + d * 0 + 255) >> 8 is
+// s), so the run is simply filled: the scenery, most of every frame.
+template <Mode M>
+inline void BlendRun(uint32_t* first, uint32_t* last, const Source& s) {
+    if constexpr (M == Mode::Normal) {
+        if (s.a == 0) return;
+        if (s.a == 255) {
+            std::fill(first, last + 1, 0xFF000000u | (s.r << 16) | (s.g << 8) | s.b);
+            return;
+        }
+    }
+    for (uint32_t* p = first; p <= last; ++p) Blend<M>(*p, s);
 }
 
 // Bilinear sample at texel-space coordinates (u, v), texel centres at +0.5.
@@ -106,6 +132,13 @@ inline void CoveredSpan(double lo, double hi, int limit, int* first, int* last) 
 
 inline double Centre(int p) { return p + 0.5; }
 
+// Screen columns first..last that all sample texel column `column`, and
+// that texel tinted, in the texel row being drawn.
+struct TexelRun {
+    int column, first, last;
+    Source source;
+};
+
 template <Mode M>
 void DrawAxisAligned(const Quad& q, const uint32_t* tex, const Tint& tint, int srcX, int srcY, int srcW,
                      int srcH, bool bilinear) {
@@ -123,19 +156,40 @@ void DrawAxisAligned(const Quad& q, const uint32_t* tex, const Tint& tint, int s
     uint32_t* fb = Framebuffer();
 
     if (!bilinear) {
-        int columns[kScreenWidth];
+        // Neighbouring screen columns that show the same texel column form
+        // a run (a texel is two or more pixels wide), and neighbouring rows
+        // that show the same texel row share its texels: each texel is read
+        // and tinted once, and transparent ones are left out of the rows.
+        TexelRun runs[kScreenWidth];
+        int runCount = 0;
         for (int px = x0; px <= x1; ++px) {
             const int u = static_cast<int>(std::floor(srcX + (Centre(px) - q.x[0]) * du));
-            columns[px] = std::clamp(u, srcX, srcX + srcW - 1) & kTexMask;
+            const int column = std::clamp(u, srcX, srcX + srcW - 1) & kTexMask;
+            if (runCount > 0 && runs[runCount - 1].column == column) {
+                ++runs[runCount - 1].last;
+            } else {
+                runs[runCount++] = {column, px, px, {}};
+            }
         }
+        TexelRun shown[kScreenWidth];  // the runs of the current texel row whose texel is not 0
+        int shownCount = 0;
+        int texelRow = -1;
         for (int py = y0; py <= y1; ++py) {
             const int v = static_cast<int>(std::floor(srcY + (Centre(py) - q.y[0]) * dv));
-            const uint32_t* texRow = tex + (std::clamp(v, srcY, srcY + srcH - 1) & kTexMask) * kTextureSize;
-            uint32_t* row = fb + py * kScreenWidth;
-            for (int px = x0; px <= x1; ++px) {
-                const uint32_t texel = texRow[columns[px]];
-                if (texel != 0) BlendTexel<M>(row[px], texel, tint);
+            const int rowOfTexels = std::clamp(v, srcY, srcY + srcH - 1) & kTexMask;
+            if (rowOfTexels != texelRow) {
+                texelRow = rowOfTexels;
+                const uint32_t* texels = tex + texelRow * kTextureSize;
+                shownCount = 0;
+                for (int i = 0; i < runCount; ++i) {
+                    const uint32_t texel = texels[runs[i].column];
+                    if (texel == 0) continue;
+                    shown[shownCount] = runs[i];
+                    shown[shownCount++].source = Modulate(texel, tint);
+                }
             }
+            uint32_t* row = fb + py * kScreenWidth;
+            for (int i = 0; i < shownCount; ++i) BlendRun<M>(row + shown[i].first, row + shown[i].last, shown[i].source);
         }
         return;
     }
@@ -225,10 +279,17 @@ void DrawQuad(const Quad& q, bool axisAligned, const uint32_t* tex, const Tint& 
     DrawTriangle<M>(t2x, t2y, q, tex, tint, srcX, srcY, srcW, srcH, bilinear);
 }
 
+SpriteHook spriteHook = nullptr;
+
 }  // namespace
+
+void SetSpriteHook(SpriteHook hook) { spriteHook = hook; }
 
 void DrawSprite(float x, float y, float scaleX, float scaleY, float angle, int slot, uint32_t colour,
                 int srcX, int srcY, int srcW, int srcH, int blend, uint8_t filter) {
+    if (spriteHook &&
+        !spriteHook(SpriteCall{x, y, scaleX, scaleY, angle, slot, colour, srcX, srcY, srcW, srcH, blend, filter}))
+        return;
     const uint32_t* tex = LockTexturePixels(slot);
     if (!tex || srcW <= 0 || srcH <= 0) return;
 
