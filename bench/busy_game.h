@@ -24,13 +24,14 @@ constexpr int kShopBackX = 418, kShopBackY = 226;
 constexpr int kChargeX = 378, kChargeY = 234;
 constexpr int kRecruitX = 144 + 64 * 4 + 32, kRecruitY = 18 + 64 * 2 + 32;  // shelf place 14
 
-// Called after every step the player makes, for benchmarks that look at
-// each frame; nullptr for none.
-inline void (*AfterStep)() = nullptr;
+// How one step is run: the headless runner's step, or a benchmark's own
+// that looks at each frame.
+inline void (*StepFunction)() = HeadlessStep;
+inline int stepsRun = 0;
 
 inline void Step() {
-    HeadlessStep();
-    if (AfterStep) AfterStep();
+    StepFunction();
+    ++stepsRun;
 }
 
 inline void Run(int steps) {
@@ -96,7 +97,7 @@ inline void PlayOneMove() {
 
 // Plays until the given step, or until the game leaves the kingdom screen.
 inline void PlayUntil(int step) {
-    while (HeadlessStepCount() < step && InGame()) PlayOneMove();
+    while (stepsRun < step && InGame()) PlayOneMove();
 }
 
 }  // namespace busy

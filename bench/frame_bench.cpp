@@ -1,22 +1,28 @@
-// One kingdom frame of a crowded game, taken apart: the game logic with its
-// draw submission, the submission alone, our rasteriser, and SDL2's own
-// software renderer on the same list of draw calls.
+// The frames of a crowded game taken apart: game logic with its draw
+// submission, our rasteriser, and SDL2's own software renderer on the same
+// list of draw calls.
 //
-// Set-up plays a game through the pointer (bench/busy_game.h) for
-// kScanSteps steps, records every frame's DrawSprite calls and keeps the
-// frame with the most pixels to draw, together with the texture slots as
-// they were (hero pictures are painted during the game). Then fast-forward
-// is held: 20 field steps a frame while heroes come and go at the throne.
+// Set-up plays a game through the pointer (bench/busy_game.h) for up to
+// kPlaySteps steps. Every step runs as the shell runs it, except that
+// DrawSprite hands its calls to a hook that records them instead of
+// drawing; GameStep is timed alone (logic and submission), then the
+// recorded calls are drawn into the cleared frame and timed (rasterisation).
+// The game reads nothing back from the frame, so it plays exactly as it
+// would. The frame with the most pixels to draw is kept, with the texture
+// slots as they were (hero pictures are painted during the game), for the
+// benchmarks that draw it again and again.
 //
-// Targets on one core: game logic plus submission under 0.5 ms; the busiest
-// frame rasterised in under 4 ms; ours at least 3 times as fast as SDL's.
+// Targets on one core: game logic plus submission under 0.5 ms; the
+// busiest frame rasterised in under 4 ms; ours at least 3 times as fast as
+// SDL's software renderer.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
+#include <vector>
 
 #include "bench/busy_game.h"
 #include "flow/scene.h"
@@ -25,12 +31,11 @@
 #include "platform/music.h"
 #include "platform/sound.h"
 #include "platform/sprite.h"
-#include "shell/step.h"
 #include "tools/perf/sdl_replay.h"
 
 namespace {
 
-constexpr int kScanSteps = 3000;
+constexpr int kPlaySteps = 4000;
 constexpr int kMaxCalls = 4096;
 
 struct DrawList {
@@ -40,12 +45,19 @@ struct DrawList {
     int step = 0;     // the step that drew it
 };
 
-DrawList scratch;
-DrawList busiest;
+DrawList frame;        // the calls of the step being run
+DrawList busiest;      // the step with the most pixels
 DrawList axisAligned;  // the calls of the busiest frame that SDL can draw too
 uint32_t busiestTextures[kTextureSlotCount][kTextureSize * kTextureSize];
 uint32_t gameTextures[kTextureSlotCount][kTextureSize * kTextureSize];
-int skippedCalls = 0;
+bool callsLost = false;  // a frame had more calls than a list holds
+
+// Per step of the played game, in microseconds.
+std::vector<double> logicTimes;
+std::vector<double> rasterTimes;
+int mostCalls = 0;
+int mostUnits = 0;
+
 bool prepared = false;
 bool preparedOk = false;
 
@@ -62,15 +74,29 @@ long CoveredPixels(const SpriteCall& c) {
     return static_cast<long>((right - left) * (bottom - top));
 }
 
+// Keeps the call for later and draws nothing now.
 bool Record(const SpriteCall& call) {
-    if (scratch.count < kMaxCalls) scratch.calls[scratch.count++] = call;
-    scratch.pixels += CoveredPixels(call);
-    return true;
+    if (frame.count < kMaxCalls) frame.calls[frame.count++] = call;
+    else callsLost = true;
+    frame.pixels += CoveredPixels(call);
+    return false;
 }
 
-bool Skip(const SpriteCall&) {
-    ++skippedCalls;
-    return false;
+// Hands the call over and drops it: submission without the pixel work.
+bool Drop(const SpriteCall&) { return false; }
+
+void Submit(const DrawList& list) {
+    for (int i = 0; i < list.count; ++i) {
+        const SpriteCall& c = list.calls[i];
+        DrawSprite(c.x, c.y, c.scaleX, c.scaleY, c.angle, c.slot, c.colour, c.srcX, c.srcY, c.srcW, c.srcH, c.blend,
+                   c.filter);
+    }
+}
+
+// Our rasteriser: the frame cleared and every call of the list drawn.
+void DrawWithOurs(const DrawList& list) {
+    BeginFrame();
+    Submit(list);
 }
 
 void CopyTextures(uint32_t (*to)[kTextureSize * kTextureSize], bool fromSlots) {
@@ -79,162 +105,108 @@ void CopyTextures(uint32_t (*to)[kTextureSize * kTextureSize], bool fromSlots) {
         if (!pixels) continue;
         if (fromSlots) std::memcpy(to[slot], pixels, sizeof to[slot]);
         else std::memcpy(pixels, to[slot], sizeof to[slot]);
+        UnlockTexturePixels(slot);
     }
 }
 
-void KeepTheBusiestFrame() {
-    if (scratch.pixels > busiest.pixels) {
-        std::memcpy(&busiest, &scratch, sizeof scratch);
-        busiest.step = HeadlessStepCount();
+double Microseconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+    return std::chrono::duration<double, std::micro>(b - a).count();
+}
+
+// One step in the shell's order (shell/step.cpp), timed in two parts. The
+// mixer is not run: in the window it runs on SDL's audio thread.
+void TimedStep() {
+    UpdateInput();
+    frame.count = 0;
+    frame.pixels = 0;
+    SetSpriteHook(Record);
+    const auto a = std::chrono::steady_clock::now();
+    GameStep();
+    const auto b = std::chrono::steady_clock::now();
+    SetSpriteHook(nullptr);
+    LeftButtonMessage = false;
+    DrawWithOurs(frame);
+    const auto c = std::chrono::steady_clock::now();
+    EndFrame();
+    TickSoundCooldowns();
+    TickMusicLoop();
+
+    logicTimes.push_back(Microseconds(a, b));
+    rasterTimes.push_back(Microseconds(b, c));
+    mostCalls = std::max(mostCalls, frame.count);
+    mostUnits = std::max(mostUnits, busy::UnitsOnRoad());
+    if (frame.pixels > busiest.pixels) {
+        std::memcpy(&busiest, &frame, sizeof frame);
+        busiest.step = busy::stepsRun + 1;
         CopyTextures(busiestTextures, true);
     }
-    scratch.count = 0;
-    scratch.pixels = 0;
-}
-
-int HeroesWaiting() {
-    int n = 0;
-    while (n < kWaitingQueueSize && WaitingQueue[n] != -1) ++n;
-    return n;
-}
-
-// Between timed frames, untimed: keeps the road crowded and running 20
-// field steps a frame. Fast-forward stays held; a news line is clicked
-// away; heroes at the throne are sent out with a charge once a few wait.
-// True when the next frame is such a frame, false once the game is over.
-bool KeepTheRoadBusy() {
-    for (int i = 0; i < 5000 && busy::InGame(); ++i) {
-        const bool atTheThrone = Campaign.VisitStage == Visit::Audience;
-        if (NewsBannerShown() || (atTheThrone && HeroesWaiting() >= 3)) {
-            HeadlessMouseUp(busy::kFastForwardX, busy::kFastForwardY);
-            if (NewsBannerShown()) {
-                busy::Run(25);
-                busy::Tap(busy::kNewsX, busy::kNewsY);
-            } else {
-                busy::Tap(busy::kChargeX, busy::kChargeY);
-            }
-            HeadlessMouseDown(busy::kFastForwardX, busy::kFastForwardY);
-            busy::Run(2);
-            continue;
-        }
-        if (Campaign.stepsPerFrame == 20) return true;
-        busy::Step();
-    }
-    return false;
 }
 
 bool Prepare() {
     if (prepared) return preparedOk;
     prepared = true;
-    if (!HeadlessStart(1) || !busy::StartGame() || !SdlReplayStart()) return false;
-    SetSpriteHook(Record);
-    busy::AfterStep = KeepTheBusiestFrame;
-    busy::PlayUntil(kScanSteps);
-    busy::AfterStep = nullptr;
-    SetSpriteHook(nullptr);
+    if (!HeadlessStart(1) || !SdlReplayStart()) return false;
+    busy::StepFunction = TimedStep;
+    const bool started = busy::StartGame();
+    busy::PlayUntil(kPlaySteps);
+    busy::StepFunction = HeadlessStep;
     for (int i = 0; i < busiest.count; ++i) {
         if (SdlCanReplay(busiest.calls[i])) axisAligned.calls[axisAligned.count++] = busiest.calls[i];
     }
-    std::fprintf(stderr, "busiest frame: step %d, %d draw calls (%d axis-aligned), %ld pixels\n", busiest.step,
-                 busiest.count, axisAligned.count, busiest.pixels);
-    HeadlessMouseDown(busy::kFastForwardX, busy::kFastForwardY);
-    preparedOk = KeepTheRoadBusy();
+    std::fprintf(stderr, "played %d steps; busiest frame: step %d, %d draw calls (%d axis-aligned), %ld pixels\n",
+                 busy::stepsRun, busiest.step, busiest.count, axisAligned.count, busiest.pixels);
+    preparedOk = started && !callsLost && busy::stepsRun > 1000;
     return preparedOk;
 }
 
-double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
-    return std::chrono::duration<double>(b - a).count();
+// Mean, 99th percentile and maximum of per-step times.
+void ReportSpread(benchmark::State& state, std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    double sum = 0;
+    for (double t : times) sum += t;
+    state.counters["p99Us"] = times[times.size() * 99 / 100];
+    state.counters["maxUs"] = times.back();
+    state.counters["steps"] = static_cast<double>(times.size());
+    state.SetIterationTime(sum / static_cast<double>(times.size()) / 1e6);  // the mean
 }
 
-int UnitsInUse() { return busy::UnitsOnRoad(); }
-
-// Game logic and draw submission of one frame: the step as the shell runs
-// it (shell/step.cpp), with GameStep alone timed and DrawSprite handing
-// every call to a hook that skips the pixel work.
-void KingdomFrameGameLogicAndSubmission(benchmark::State& state) {
+// GameStep of every step of the played game, DrawSprite calls included.
+void PlayedGameLogicAndSubmission(benchmark::State& state) {
     if (!Prepare()) {
-        state.SkipWithError("could not reach a crowded audience");
+        state.SkipWithError("the game could not be played");
         return;
     }
-    long calls = 0, units = 0;
-    for (auto _ : state) {
-        if (!KeepTheRoadBusy()) {
-            state.SkipWithError("the game ended");
-            return;
-        }
-        units += UnitsInUse();
-        skippedCalls = 0;
-        SetSpriteHook(Skip);
-        UpdateInput();
-        BeginFrame();
-        const auto start = std::chrono::steady_clock::now();
-        GameStep();
-        const auto end = std::chrono::steady_clock::now();
-        LeftButtonMessage = false;
-        EndFrame();
-        TickSoundCooldowns();
-        TickMusicLoop();
-        SetSpriteHook(nullptr);
-        calls += skippedCalls;
-        state.SetIterationTime(Seconds(start, end));
-    }
-    state.counters["drawCalls"] = benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kAvgIterations);
-    state.counters["units"] = benchmark::Counter(static_cast<double>(units), benchmark::Counter::kAvgIterations);
+    for (auto _ : state) ReportSpread(state, logicTimes);
+    state.counters["mostDrawCalls"] = mostCalls;
+    state.counters["mostUnits"] = mostUnits;
 }
-BENCHMARK(KingdomFrameGameLogicAndSubmission)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PlayedGameLogicAndSubmission)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
 
-// The whole step with the pixels drawn: input, clearing, game logic,
-// submission, rasterisation, the (headless) present and the ticks.
-void KingdomFrameWhole(benchmark::State& state) {
+// Clearing and drawing every step's calls with our rasteriser.
+void PlayedGameRasterisation(benchmark::State& state) {
     if (!Prepare()) {
-        state.SkipWithError("could not reach a crowded audience");
+        state.SkipWithError("the game could not be played");
         return;
     }
-    long units = 0;
-    for (auto _ : state) {
-        if (!KeepTheRoadBusy()) {
-            state.SkipWithError("the game ended");
-            return;
-        }
-        units += UnitsInUse();
-        const auto start = std::chrono::steady_clock::now();
-        RunGameStep();
-        const auto end = std::chrono::steady_clock::now();
-        state.SetIterationTime(Seconds(start, end));
-    }
-    state.counters["units"] = benchmark::Counter(static_cast<double>(units), benchmark::Counter::kAvgIterations);
+    for (auto _ : state) ReportSpread(state, rasterTimes);
 }
-BENCHMARK(KingdomFrameWhole)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PlayedGameRasterisation)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
 
-// The busiest frame's calls handed over and dropped: what submission alone costs.
+// The busiest frame's calls handed to DrawSprite and dropped by the hook.
 void BusiestFrameSubmission(benchmark::State& state) {
     if (!Prepare()) {
-        state.SkipWithError("no busiest frame");
+        state.SkipWithError("the game could not be played");
         return;
     }
-    SetSpriteHook(Skip);
+    SetSpriteHook(Drop);
     for (auto _ : state) {
-        for (int i = 0; i < busiest.count; ++i) {
-            const SpriteCall& c = busiest.calls[i];
-            DrawSprite(c.x, c.y, c.scaleX, c.scaleY, c.angle, c.slot, c.colour, c.srcX, c.srcY, c.srcW, c.srcH,
-                       c.blend, c.filter);
-        }
+        Submit(busiest);
         benchmark::ClobberMemory();
     }
     SetSpriteHook(nullptr);
     state.counters["drawCalls"] = busiest.count;
 }
 BENCHMARK(BusiestFrameSubmission)->Unit(benchmark::kMicrosecond);
-
-// Our rasteriser: the frame cleared and every call of the list drawn.
-void DrawWithOurs(const DrawList& list) {
-    BeginFrame();
-    for (int i = 0; i < list.count; ++i) {
-        const SpriteCall& c = list.calls[i];
-        DrawSprite(c.x, c.y, c.scaleX, c.scaleY, c.angle, c.slot, c.colour, c.srcX, c.srcY, c.srcW, c.srcH, c.blend,
-                   c.filter);
-    }
-}
 
 // The slots as they were in the busiest frame, for as long as a benchmark
 // draws it; the game's own go back afterwards.
@@ -248,11 +220,10 @@ struct BusiestTextures {
 
 void BusiestFrameRasterisedByOurs(benchmark::State& state) {
     if (!Prepare()) {
-        state.SkipWithError("no busiest frame");
+        state.SkipWithError("the game could not be played");
         return;
     }
     BusiestTextures textures;
-
     for (auto _ : state) {
         DrawWithOurs(busiest);
         benchmark::DoNotOptimize(Framebuffer()[0]);
@@ -267,7 +238,7 @@ BENCHMARK(BusiestFrameRasterisedByOurs)->Unit(benchmark::kMicrosecond);
 // longer SDL takes.
 void AxisAlignedCallsOursAgainstSdl(benchmark::State& state) {
     if (!Prepare()) {
-        state.SkipWithError("no busiest frame");
+        state.SkipWithError("the game could not be played");
         return;
     }
     BusiestTextures textures;
@@ -282,16 +253,16 @@ void AxisAlignedCallsOursAgainstSdl(benchmark::State& state) {
         const auto b = std::chrono::steady_clock::now();
         SdlReplayFrame(axisAligned.calls, axisAligned.count);
         const auto c = std::chrono::steady_clock::now();
-        ours += Seconds(a, b);
-        sdl += Seconds(b, c);
+        ours += Microseconds(a, b);
+        sdl += Microseconds(b, c);
         benchmark::DoNotOptimize(Framebuffer()[0]);
     }
     // How far the two pictures differ, to show that both drew the frame.
     long differing = 0;
     for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) differing += Framebuffer()[i] != SdlReplayPixels()[i];
     const double n = static_cast<double>(state.iterations());
-    state.counters["oursMs"] = 1000 * ours / n;
-    state.counters["sdlMs"] = 1000 * sdl / n;
+    state.counters["oursUs"] = ours / n;
+    state.counters["sdlUs"] = sdl / n;
     state.counters["sdlOverOurs"] = sdl / ours;
     state.counters["drawCalls"] = axisAligned.count;
     state.counters["pixelsDiffering"] = static_cast<double>(differing);
