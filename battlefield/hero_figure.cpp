@@ -142,8 +142,14 @@ void ComputeHeroStats(int32_t slot) {
     u.effWeight = u.weight + weight;
     u.effMagic = u.magic + magic;
     u.effSpeed = u.speed - u.effWeight;
+    PaintHeroPicture(slot);
+}
 
-    // The picture: both walking frames, layer on layer, then outlined.
+void PaintHeroPicture(int32_t slot) {
+    const Unit* hero = UnitAt(slot);
+    if (!hero) return;
+    const Unit& u = *hero;
+    // Both walking frames, layer on layer, then outlined.
     const int32_t texture = HeroPictureTexture(u.serial);
     if (texture < 0) return;
     const int cx = (u.serial % 4) * 64;

@@ -14,6 +14,8 @@ struct FigurePart {
 extern const FigurePart FigureParts[5];
 
 void ComputeHeroStats(int32_t slot);
+// Only the picture part: paints the hero's two frames from what it wears.
+void PaintHeroPicture(int32_t slot);
 // The texture that holds a hero's composed picture (11 + serial / 32), or -1
 // for a serial beyond the five hero textures.
 int32_t HeroPictureTexture(int32_t serial);

@@ -1,5 +1,7 @@
 #include "flow/scene.h"
 
+#include "battlefield/hero_figure.h"
+#include "battlefield/unit.h"
 #include "campaign/campaign.h"
 #include "campaign/kingdom.h"
 #include "flow/buttons.h"
@@ -166,6 +168,13 @@ void StartClickRipple(float x, float y) {
     ClickRipple.x = x + 24;
     ClickRipple.y = y + 24;
     ClickRipple.time = 10;
+}
+
+void RepaintRunTimePictures() {
+    if (Scene != SceneId::None && Scene != SceneId::Boot) OutlineTexture(kMonsterSheetSlot);
+    for (const Unit& u : UnitPool) {
+        if (u.inUse && u.ready && u.kind == KindHero) PaintHeroPicture(u.slot);
+    }
 }
 
 const char* SceneName(SceneId scene) {

@@ -55,5 +55,10 @@ void GameStep();
 // Called by an icon button that has just fired, with its top-left corner.
 void StartClickRipple(float x, float y);
 
+// After the window's drawing surface was restored, the pictures the game
+// painted at run time are painted again: the monster sheet's outline and
+// every hero's own picture.
+void RepaintRunTimePictures();
+
 // The name of a scene as the headless runner prints it ("Title", ...).
 const char* SceneName(SceneId scene);

@@ -85,13 +85,17 @@ void Buy(int slot, int32_t id, float x, float y) {
 }
 
 void Recruit(float x, float y) {
+    // On its first field step the hero is set up and joins the waiting queue.
+    // With every unit slot taken there is nobody to bring: nothing is paid.
+    if (SpawnUnit(-64, 0, KindHero, 0, 0, 0, 0) < 0) {
+        shopSelectedSlot = -1;
+        return;
+    }
     StartClickRipple(x + 8, y + 8);
     Campaign.gold -= Campaign.recruitFee;
     Campaign.recruitFee += Campaign.recruitFeeStep;
     LogPush("しょうにん：まいどあり～～～ッッ！！"_sj, 0);
     LogPush("あたらしいゆうしゃがなかまになった！"_sj, 0);
-    // On its first field step the hero is set up and joins the waiting queue.
-    SpawnUnit(-64, 0, KindHero, 0, 0, 0, 0);
     shopSelectedSlot = -1;
 }
 

@@ -50,6 +50,18 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>* bytes) {
     return ok;
 }
 
+// Reads a PCM WAV file into the mixer's format; nullptr when it worked,
+// else what was wrong with it.
+const char* DecodeWavFile(const char* path, std::vector<float>* samples) {
+    std::vector<uint8_t> file;
+    if (!ReadWholeFile(path, &file)) return "cannot read the file";
+    WavSamples pcm;
+    const char* reason = nullptr;
+    if (!ParseWav(file.data(), file.size(), &pcm, &reason)) return reason;
+    if (!BackendConvertPcm(pcm, samples)) return "cannot convert its samples";
+    return nullptr;
+}
+
 // The voice may be reading the samples: it stops before they change.
 void ReleaseEffect(int slot) {
     BackendLockAudio();
@@ -62,7 +74,7 @@ void ReleaseEffect(int slot) {
 }  // namespace
 
 bool InitSound() {
-    bool running = MixerHeadless() || BackendOpenAudio();
+    const bool running = MixerHeadless() || BackendOpenAudio();
     SetMixerRunning(running);
     return running;
 }
@@ -72,20 +84,15 @@ bool LoadSound(const char* path, int slot) {
     ReleaseEffect(slot);
     effects[slot].cooldown = 0;
     if (!MixerRunning() || !path) return false;  // no device: every load fails quietly
-    std::vector<uint8_t> file;
-    WavSamples pcm;
     std::vector<float> samples;
-    const char* reason = "";
-    if (!ReadWholeFile(path, &file)) reason = "cannot read the file";
-    else if (!ParseWav(file.data(), file.size(), &pcm, &reason)) {}
-    else if (!BackendConvertPcm(pcm, &samples)) reason = "cannot convert its samples";
-    else {
-        effects[slot].samples.swap(samples);
-        return true;
+    const char* reason = DecodeWavFile(path, &samples);
+    if (reason) {
+        // The slot stays silent; the game goes on without the effect.
+        std::fprintf(stderr, "quorvath: no sound from %s: %s\n", path, reason);
+        return false;
     }
-    // The slot stays silent; the game goes on without the effect.
-    std::fprintf(stderr, "quorvath: no sound from %s: %s\n", path, reason);
-    return false;
+    effects[slot].samples.swap(samples);
+    return true;
 }
 
 void LoadAllSounds() {

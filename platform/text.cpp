@@ -161,7 +161,7 @@ void DrawTextSlot(float x, float y, float scaleX, float scaleY, float angleDegre
         const int cell = glyph < 256 ? glyph : glyph - 256;
         DrawSprite(x + static_cast<float>(i * kGlyphAdvance) * scaleX, y, scaleX, scaleY, angle, sheet, colour,
                    kGlyphCell * (cell % 16), kGlyphCell * (cell / 16), kGlyphCell, kGlyphCell, blend,
-                   static_cast<uint8_t>(filter));
+                   static_cast<uint8_t>(filter != 0));
     }
 }
 

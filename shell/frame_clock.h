@@ -21,3 +21,12 @@ int AdvanceFrameClock(FrameClock& clock, uint32_t now);
 
 // Milliseconds until the accumulator would exceed one step's cost (at least 1).
 uint32_t MillisecondsUntilNextStep(const FrameClock& clock);
+
+// What one pass of the main loop does at time `now`: the steps to run (none
+// while the window is inactive, whose time is drained all the same) and how
+// long the loop may then sleep, unless an event wakes it earlier.
+struct MainLoopPass {
+    int steps;
+    uint32_t sleepMilliseconds;
+};
+MainLoopPass PassMainLoop(FrameClock& clock, uint32_t now, bool active);

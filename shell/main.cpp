@@ -6,6 +6,7 @@
 #include <ctime>
 #include <unistd.h>
 
+#include "flow/scene.h"
 #include "platform/backend/display.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
@@ -61,6 +62,7 @@ void OnActivated() {
     shell.active = true;
     if (DeviceNeedsReset()) {
         ResetDevice();
+        RepaintRunTimePictures();
         PlaceWindow();
     }
 }
@@ -124,13 +126,12 @@ void MainLoop() {
             HandleEvent(event);
             continue;
         }
-        const int steps = AdvanceFrameClock(clock, SDL_GetTicks());
         // Time passing while inactive is drained without steps, never caught up.
-        for (int i = 0; i < steps && shell.active; ++i) RunGameStep();
+        const MainLoopPass pass = PassMainLoop(clock, SDL_GetTicks(), shell.active);
+        for (int i = 0; i < pass.steps; ++i) RunGameStep();
         // Nothing is due: sleep until the next step or the next event instead
         // of spinning. The clock rule itself is unchanged.
-        const uint32_t wait = shell.active ? MillisecondsUntilNextStep(clock) : 50;
-        SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(pass.sleepMilliseconds));
     }
 }
 

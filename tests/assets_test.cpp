@@ -187,7 +187,10 @@ std::vector<std::string> HexRows(const char* path, char32_t code) {
     return {};
 }
 
-TEST(GlyphSheets, EveryGlyphCellIsItsUnifontCharacterCentredInWhite) {
+// Each glyph is its Unifont character in white, ringed inside its own cell by
+// a one-texel edge of the palette's darkest colour (ink, 222034), so that a
+// line stays readable over bright pictures whatever colour it is tinted.
+TEST(GlyphSheets, EveryGlyphCellIsItsUnifontCharacterCentredInWhiteAndEdged) {
     ASSERT_TRUE(InitGraphics());
     LoadTexture("texture/uuefont00.bmp", 4);
     LoadTexture("texture/uuefont01.bmp", 5);
@@ -220,13 +223,23 @@ TEST(GlyphSheets, EveryGlyphCellIsItsUnifontCharacterCentredInWhite) {
         const uint32_t* pixels = sheets[g / 256];
         const int cellX = 16 * (g % 256 % 16), cellY = 16 * (g % 256 / 16);
         const int left = (16 - width) / 2;
-        bool same = true;
+        bool ink[16][16] = {};
         for (int y = 0; y < 16; ++y) {
             const unsigned long bits = std::stoul(hex.substr(y * width / 4, width / 4), nullptr, 16);
             for (int x = 0; x < 16; ++x) {
                 const int column = x - left;
-                const bool ink = column >= 0 && column < width && ((bits >> (width - 1 - column)) & 1);
-                same &= Texel(pixels, cellX + x, cellY + y) == (ink ? 0xFFFFFFFFu : 0u);
+                ink[y][x] = column >= 0 && column < width && ((bits >> (width - 1 - column)) & 1);
+            }
+        }
+        bool same = true;
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                bool touchesInk = false;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        touchesInk |= y + dy >= 0 && y + dy < 16 && x + dx >= 0 && x + dx < 16 && ink[y + dy][x + dx];
+                const uint32_t expected = ink[y][x] ? 0xFFFFFFFFu : touchesInk ? 0xFF222034u : 0u;
+                same &= Texel(pixels, cellX + x, cellY + y) == expected;
             }
         }
         if (!same && wrongCells++ == 0) firstWrong = std::to_string(g);

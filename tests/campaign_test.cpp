@@ -1,6 +1,9 @@
 // Whole-game behaviour of the kingdom screen, played through the pointer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,6 +17,7 @@
 #include "items/equip_bar.h"
 #include "items/shop.h"
 #include "items/stock.h"
+#include "platform/graphics.h"
 #include "platform/sjis.h"
 #include "platform/text.h"
 #include "tests/game_driver.h"
@@ -166,6 +170,25 @@ TEST(Campaign, RecruitingCostsMoreEachTimeUntilGoldRunsShort) {
     int queued = 0;
     while (queued < kWaitingQueueSize && WaitingQueue[queued] != -1) ++queued;
     EXPECT_EQ(queued, 9);
+}
+
+// With every unit slot taken there is nobody the merchant can bring: the
+// king pays nothing, the fee stays, and no new hero is announced.
+TEST(Campaign, RecruitingWithTheRoadFullTakesNoGold) {
+    GameDriver game;
+    ASSERT_TRUE(GameDriver::ToFirstAudience());
+    ASSERT_TRUE(OpenShop());
+    while (SpawnUnit(600, 0, 1, 0, 0, 0, 0) >= 0) {
+    }
+    const int serial = Campaign.heroSerial;
+    GameDriver::Tap(ShelfX(14), ShelfY(14));
+    ASSERT_EQ(shopSelectedSlot, 14);
+    GameDriver::Tap(ShelfX(14), ShelfY(14));
+    EXPECT_EQ(Campaign.gold, 700);
+    EXPECT_EQ(Campaign.recruitFee, 30);
+    EXPECT_EQ(Campaign.heroSerial, serial);
+    EXPECT_FALSE(SlotShows(0, "あたらしいゆうしゃがなかまになった！"_sj));
+    EXPECT_EQ(shopSelectedSlot, -1);
 }
 
 TEST(Campaign, EquippingGivesBackWhatWasWornAndTakingBackReturnsEverything) {
@@ -348,6 +371,25 @@ TEST(Campaign, StartingOverResetsEverythingButTheOptions) {
     EXPECT_EQ(OptionFlags.briefLog, 0);
     EXPECT_EQ(OptionFlags.sound, 1);
     EXPECT_EQ(OptionFlags.news, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Campaign, PicturesPaintedAtRunTimeComeBackAfterTheSurfaceIsRestored) {
+    GameDriver game;
+    ASSERT_TRUE(GameDriver::ToFirstAudience());
+    const std::vector<uint32_t> heroes(LockTexturePixels(11), LockTexturePixels(11) + kTextureSize * kTextureSize);
+    const std::vector<uint32_t> monsters(LockTexturePixels(8), LockTexturePixels(8) + kTextureSize * kTextureSize);
+    ASSERT_NE(std::count(heroes.begin(), heroes.end(), kOutlineDark), 0);
+    NoteSurfaceLost();
+    ResetDevice();  // as the rule has it: files read again, hero pictures blank
+    EXPECT_EQ(std::count(LockTexturePixels(11), LockTexturePixels(11) + kTextureSize * kTextureSize, 0u),
+              kTextureSize * kTextureSize);
+    RepaintRunTimePictures();
+    EXPECT_TRUE(std::equal(heroes.begin(), heroes.end(), LockTexturePixels(11)));
+    EXPECT_TRUE(std::equal(monsters.begin(), monsters.end(), LockTexturePixels(8)));
 }
 
 }  // namespace

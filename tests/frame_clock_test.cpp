@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 struct ClockCase {
@@ -51,6 +53,13 @@ TEST(FrameClock, AStallIsForgottenAfterFiveSteps) {
     EXPECT_LT(clock.accumulator, 1000);
 }
 
+TEST(FrameClock, AStallOfHoursIsForgottenLikeAnyOther) {
+    // Ten hours of milliseconds times 60 would not fit the accumulator.
+    FrameClock clock{5, 0};
+    EXPECT_EQ(AdvanceFrameClock(clock, 5 + 10u * 3600u * 1000u), 2);
+    EXPECT_EQ(clock.accumulator, 3000);
+}
+
 TEST(FrameClock, SixtyStepsPerSecond) {
     FrameClock clock{0, 0};
     int steps = 0;
@@ -62,6 +71,33 @@ TEST(FrameClock, WaitsUntilTheNextStepIsDue) {
     EXPECT_EQ(MillisecondsUntilNextStep(FrameClock{0, 0}), 17u);    // 16 ms give only 960
     EXPECT_EQ(MillisecondsUntilNextStep(FrameClock{0, 990}), 1u);
     EXPECT_EQ(MillisecondsUntilNextStep(FrameClock{0, 3000}), 1u);  // already due
+}
+
+// The main loop as the window runs it: each pass sleeps as long as it was
+// told, unless the window coming back wakes it earlier. Wherever in a sleep
+// that happens, the game resumes at its normal pace, one step at a time.
+TEST(FrameClock, ComingBackAfterTenInactiveSecondsRunsNoBurst) {
+    constexpr uint32_t kBack = 10000;
+    for (uint32_t late = 0; late < 60; ++late) {
+        SCOPED_TRACE(late);
+        const uint32_t back = kBack + late;
+        FrameClock clock{0, 0};
+        uint32_t now = 0;
+        while (now < back) {
+            const MainLoopPass pass = PassMainLoop(clock, now, false);
+            ASSERT_EQ(pass.steps, 0);
+            ASSERT_GT(pass.sleepMilliseconds, 0u);
+            now = std::min(now + pass.sleepMilliseconds, back);
+        }
+        int steps = 0;
+        while (now < back + 100) {
+            const MainLoopPass pass = PassMainLoop(clock, now, true);
+            EXPECT_LE(pass.steps, 1) << "at " << now - back << " ms after coming back";
+            steps += pass.steps;
+            now += pass.sleepMilliseconds;
+        }
+        EXPECT_LE(steps, 7);  // 100 ms are six steps, and a little credit was on hand
+    }
 }
 
 }  // namespace

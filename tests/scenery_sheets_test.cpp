@@ -53,8 +53,8 @@ constexpr Region kSolid[] = {
     {"cloud strip", kBgSlot, 0, 96, 256, 32},
     // below the cloud strip's 32 rows nothing else is behind the backdrop
     {"kingdom land below the clouds", kBgSlot, 0, 32, 240, 30},
-    {"throne hall (on-screen columns)", kBg2Slot, 0, 0, 240, 64},
-    {"shop backdrop (on-screen columns)", kBg2Slot, 0, 64, 240, 144},
+    {"throne hall (on-screen columns)", kBg2Slot, 0, 0, 240, 62},
+    {"shop backdrop (on-screen columns)", kBg2Slot, 0, 64, 240, 142},
 };
 
 // Parts that must stay clear because something drawn earlier shows through.
@@ -64,6 +64,10 @@ constexpr Region kClear[] = {
     // the message line above the throne hall, whose older line reaches up
     // over the backdrop's last rows and whose newer one runs above the king
     {"backdrop's bottom rows", kBgSlot, 0, 62, 256, 2},
+    // the castle's message line below the throne hall and the shop, whose
+    // older line stands at logical y 284, drawn before either picture
+    {"throne hall's bottom rows", kBg2Slot, 0, 62, 240, 2},
+    {"shop backdrop's bottom rows", kBg2Slot, 0, 206, 240, 2},
     {"throne edge's top rows", kBg2Slot, 240, 0, 16, 2},
     {"king frames' top row", kBg2Slot, 0, 224, 256, 1},
 };

@@ -131,4 +131,27 @@ TEST_F(TextureLoading, ResetReloadsFilesAndBlanksTheHeroSlots) {
     EXPECT_FALSE(TextureLoaded(10));
 }
 
+// Every file of the real-world BMP suite, walked so that files added later
+// are covered too. None may crash the loader; the good files of g/ in the
+// kinds our pictures are saved in (24-bit and palette) load.
+TEST_F(TextureLoading, SurvivesEveryFileOfTheBmpCorpus) {
+    const std::filesystem::path corpus = std::filesystem::path(QUORVATH_CORPUS_DIR) / "bmp";
+    if (!std::filesystem::is_directory(corpus))
+        GTEST_SKIP() << "no BMP corpus at " << corpus << " (set QUORVATH_CORPUS_DIR when configuring)";
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
+        if (entry.path().extension() != ".bmp") continue;
+        ++files;
+        const std::string folder = entry.path().parent_path().filename().string();
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(folder + "/" + name);
+        LoadTexture(entry.path().string().c_str(), 3);
+        EXPECT_EQ(TextureLoaded(3), LockTexturePixels(3) != nullptr);
+        if (folder == "g" && (name.rfind("pal", 0) == 0 || name.rfind("rgb24", 0) == 0)) {
+            EXPECT_TRUE(TextureLoaded(3));
+        }
+    }
+    EXPECT_GT(files, 0);
+}
+
 }  // namespace

@@ -298,3 +298,30 @@ TEST_F(DrawUnitsTest, HitPointBarsShowWhileTheirTimerRuns) {
         EXPECT_EQ(0u, Screen(2 * 118, 2 * 74)) << c.what;
     }
 }
+
+TEST_F(DrawUnitsTest, AHeroIsDrawnFromItsOwnCellOfTheHeroTextures) {
+    Campaign.heroSerial = 37;  // texture 12, cell at (64, 32)
+    const int slot = Hero(100);
+    ASSERT_EQ(37, U(slot).serial);
+    // Both walking frames of the composed picture, each a plain colour.
+    MakeBlankTexture(12);
+    uint32_t* cell = LockTexturePixels(12);
+    for (int y = 32; y < 64; ++y) {
+        for (int x = 64; x < 128; ++x) cell[y * kTextureSize + x] = x < 96 ? 0xFF0000FFu : 0xFFFFFF00u;
+    }
+    // 32x32 at scale 2, from (x - 16 - 16, 112 - 32 - 32): logical (68, 48) to (132, 112).
+    struct Case {
+        int phase;
+        uint32_t colour;
+    };
+    for (const Case c : {Case{0, 0x0000FFu}, Case{10, 0xFFFF00u}}) {
+        FrameCounter = (c.phase + 20 - (slot * slot + 1) % 20) % 20;
+        BeginFrame();
+        DrawUnits();
+        EXPECT_EQ(c.colour, Screen(136, 96)) << c.phase;
+        EXPECT_EQ(c.colour, Screen(263, 223)) << c.phase;
+        EXPECT_EQ(0u, Screen(135, 96)) << c.phase;
+        EXPECT_EQ(0u, Screen(136, 95)) << c.phase;
+        EXPECT_EQ(0u, Screen(264, 224)) << c.phase;
+    }
+}

@@ -131,17 +131,15 @@ bool BackendMusicPosition(int* currentTick, int* totalTicks) {
 
 void BackendMusicRewind() {
     BackendLockAudio();
-    if (!player) {
-        BackendUnlockAudio();
-        return;
+    if (player) {
+        // Accepted while the player still plays, which on the first pass it
+        // does for two seconds after the end: the piece starts again at once.
+        fluid_player_seek(player, 0);
+        // A rewound player of FluidSynth 2.3 remembers when its piece first
+        // ended and so declares itself finished the moment a later pass
+        // ends, before this rewind comes. Started again, it goes on from the
+        // tick just set, at the same moment.
+        if (fluid_player_get_status(player) == FLUID_PLAYER_DONE) fluid_player_play(player);
     }
-    // Accepted while the player still plays, which on the first pass it
-    // does for two seconds after the end: the piece starts again at once.
-    fluid_player_seek(player, 0);
-    // A rewound player of FluidSynth 2.3 remembers when its piece first
-    // ended and so declares itself finished the moment a later pass ends,
-    // before this rewind comes. Started again, it goes on from the tick
-    // just set, at the same moment.
-    if (fluid_player_get_status(player) == FLUID_PLAYER_DONE) fluid_player_play(player);
     BackendUnlockAudio();
 }

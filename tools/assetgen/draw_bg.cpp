@@ -179,8 +179,11 @@ void DrawKingdomRoad(Canvas& canvas, int ox, int oy, int w) {
 }  // namespace
 
 // Horizontal bands of palette colours from the top down, each written as its
-// colour and its height in rows ("c12"); where two bands meet, one row of each
-// is a checkerboard of both, a soft edge that still reads as pixel art:
+// colour and its height in rows ("c12"); where two bands meet, the colour
+// changes over three dithered rows, a quarter, a half and three quarters of
+// the next band, a soft edge that still reads as pixel art (a single row of
+// checkerboard reads as a comb at the game's scale). Bands of fewer than three
+// rows meet with the checkerboard row alone:
 //   draw bg_bands X Y W H c12 a10 i10
 ASSET_DRAWING(bg_bands) {
     for (const std::string& band : args) {
@@ -197,8 +200,13 @@ ASSET_DRAWING(bg_bands) {
         char below = b + 1 < args.size() ? args[b + 1][0] : colour;
         for (int r = 0; r < rows && row < h; ++r, ++row) {
             for (int i = 0; i < w; ++i) {
+                // a quarter of the texels, shifted from row to row so they
+                // do not line up in columns
+                const bool quarter = (i + 2 * row) % 4 == 0;
                 char c = colour;
-                if (r == 0 && ((i + row) & 1)) c = above;
+                if (r == 0 && rows >= 3 && quarter) c = above;
+                if (r == 0 && rows < 3 && ((i + row) & 1)) c = above;
+                if (r == rows - 2 && rows >= 3 && quarter) c = below;
                 if (r == rows - 1 && ((i + row) & 1)) c = below;
                 Plot(canvas, x + i, y + row, c);
             }

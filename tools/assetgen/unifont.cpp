@@ -88,11 +88,29 @@ void DrawGlyphCell(Canvas& canvas, int x, int y, const HexGlyph& glyph, Rgb colo
             if (glyph.Pixel(column, row)) canvas.Put(left + column, y + row, colour);
 }
 
+void EdgeGlyphCell(Canvas& canvas, int x, int y, Rgb ink, Rgb edge) {
+    // Only texels of this cell: its neighbours are other glyphs, and the game
+    // draws a glyph from its own 16x16 texels alone.
+    auto inked = [&](int column, int row) {
+        return column >= 0 && row >= 0 && column < 16 && row < 16 && canvas.Get(x + column, y + row) == ink;
+    };
+    for (int row = 0; row < 16; ++row) {
+        for (int column = 0; column < 16; ++column) {
+            if (canvas.Get(x + column, y + row) != kTransparent) continue;
+            bool touches = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) touches |= inked(column + dx, row + dy);
+            if (touches) canvas.Put(x + column, y + row, edge);
+        }
+    }
+}
+
 bool DrawGlyphSheets(const HexFont& preferred, const HexFont& fallback, Canvas& sheet0, Canvas& sheet1,
                      std::string& error) {
     sheet0 = Canvas{};
     sheet1 = Canvas{};
     const Rgb white{255, 255, 255};
+    const Rgb edge = PaletteColour('k');
     for (int g = 0; g < kDrawnGlyphCount; ++g) {
         const char32_t c = GlyphChar(g);
         const HexGlyph* glyph = FindGlyph(c, preferred, fallback);
@@ -104,7 +122,9 @@ bool DrawGlyphSheets(const HexFont& preferred, const HexFont& fallback, Canvas& 
             return false;
         }
         const int cell = g % 256;
-        DrawGlyphCell(g < 256 ? sheet0 : sheet1, 16 * (cell % 16), 16 * (cell / 16), *glyph, white);
+        Canvas& sheet = g < 256 ? sheet0 : sheet1;
+        DrawGlyphCell(sheet, 16 * (cell % 16), 16 * (cell / 16), *glyph, white);
+        EdgeGlyphCell(sheet, 16 * (cell % 16), 16 * (cell / 16), white, edge);
     }
     return true;
 }

@@ -28,6 +28,11 @@ const HexGlyph* FindGlyph(char32_t c, const HexFont& preferred, const HexFont& f
 // 16x16 cell whose top-left texel is (x, y): 8-wide glyphs sit 4 texels in.
 void DrawGlyphCell(Canvas& canvas, int x, int y, const HexGlyph& glyph, Rgb colour);
 
+// Rings the ink of the 16x16 cell at (x, y) with a one-texel edge: every
+// transparent texel of the cell that touches an ink texel, at a side or a
+// corner, takes the edge colour.
+void EdgeGlyphCell(Canvas& canvas, int x, int y, Rgb ink, Rgb edge);
+
 // The fonts drawing routines letter with (the `lettering` routine): set by
 // the generator once it has read Unifont. LetteringGlyph gives nullptr for a
 // character in neither font, or before the fonts are set.
@@ -35,7 +40,9 @@ void SetLetteringFonts(const HexFont* preferred, const HexFont* fallback);
 const HexGlyph* LetteringGlyph(char32_t c);
 
 // Fills uuefont00 (glyphs 0..255) and uuefont01 (256..495; its row 15 stays
-// empty). A character in neither font is an error.
+// empty): each glyph white, edged in the palette's darkest colour, so that
+// text keeps its shape over bright pictures whatever colour the game tints it.
+// A character in neither font is an error.
 bool DrawGlyphSheets(const HexFont& preferred, const HexFont& fallback, Canvas& sheet0, Canvas& sheet1,
                      std::string& error);
 
