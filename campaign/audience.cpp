@@ -76,8 +76,8 @@ void OpenShop() {
 // The fast-forward and shop buttons; true when the shop was opened.
 bool FastForwardAndShop() {
     c.stepsPerFrame = 1;
-    if (HoldButton(423, 168, IconFastForward)) c.stepsPerFrame = c.VisitStage == Visit::Idle ? 10 : 20;
-    if (IconButton(423, 225, IconShop)) {
+    if (HoldButton(kFastForwardX, kFastForwardY, IconFastForward)) c.stepsPerFrame = c.VisitStage == Visit::Idle ? 10 : 20;
+    if (IconButton(kMerchantX, kMerchantY, IconShop)) {
         OpenShop();
         return true;
     }
@@ -130,7 +130,7 @@ void WalkInStage(AudienceResult* result) {
 
 void AudienceStage() {
     DrawVisitor(264, 208, 2, true, false);
-    switch (ButtonRow(312, 168, 2)) {
+    switch (ButtonRow(kAudienceRowX, kAudienceRowY, 2)) {
         case IconCharge: {
             c.kingPose = 2;
             c.kingPoseTimer = 0;
@@ -204,7 +204,7 @@ void EquipOpenStage() {
     c.viewOffsetY -= 16.0f * c.stepsPerFrame;  // also while a news banner is shown
     if (c.viewOffsetY < -160) c.viewOffsetY = -160;
     EquipBarStep(0, c.viewOffsetY + 320);
-    switch (ButtonRow(352, c.viewOffsetY + 168, 2)) {
+    switch (ButtonRow(kEquipRowX, c.viewOffsetY + kEquipRowY, 2)) {
         case IconBack:
             c.VisitStage = Visit::EquipClose;
             c.visitTimer = 0;

@@ -4,6 +4,7 @@
 
 #include "flow/scene.h"
 #include "platform/input.h"
+#include "platform/state_hash.h"
 #include "platform/sprite.h"
 #include "platform/text.h"
 #include "platform/widgets.h"
@@ -73,3 +74,10 @@ void NewsBannerStep() {
 }
 
 bool NewsBannerShown() { return bannerState != BannerNone; }
+
+bool NewsBannerWaitingForClick() { return bannerState == BannerWaiting && bannerPosition == 0; }
+
+void HashNewsBanner(StateHash& hash) {
+    hash.Int(bannerState);
+    hash.Float(bannerPosition);
+}

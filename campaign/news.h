@@ -2,6 +2,8 @@
 // waits for a click; the road stands still while it is shown.
 #pragma once
 
+struct StateHash;
+
 inline constexpr int kNewsTextSize = 128;
 
 extern char newsText[kNewsTextSize];  // Shift-JIS, NUL-terminated
@@ -10,3 +12,7 @@ void ClearNews();
 void ShowNews();
 void NewsBannerStep();
 bool NewsBannerShown();
+// The line has come to rest and the next press or release dismisses it.
+bool NewsBannerWaitingForClick();
+// The banner's own state, for the headless runner's state hash.
+void HashNewsBanner(StateHash& hash);

@@ -11,7 +11,6 @@ namespace {
 
 constexpr int kButtonSheetSlot = 1;
 constexpr int kIconCell = 64;
-constexpr float kHitSize = 48;  // the hit box is smaller than the drawn cell
 
 void DrawIcon(float x, float y, int32_t id) {
     DrawSprite(x, y, 1, 1, 0, kButtonSheetSlot, 0xFFFFFFFFu, kIconCell * (id % 4), kIconCell * (id / 4),
@@ -20,7 +19,7 @@ void DrawIcon(float x, float y, int32_t id) {
 
 bool PointerInside(float x, float y) {
     const PointerStateRecord& p = GetPointerState();
-    return x <= p.x && p.x < x + kHitSize && y <= p.y && p.y < y + kHitSize;
+    return x <= p.x && p.x < x + kIconHitSize && y <= p.y && p.y < y + kIconHitSize;
 }
 
 }  // namespace
@@ -51,18 +50,26 @@ void AddButton(int32_t id) {
     ButtonList.entries[ButtonList.count++] = id;
 }
 
+ButtonRowCell ButtonRowPlace(int32_t n, int32_t wrap) {
+    ButtonRowCell cell = {0, 0};
+    for (int32_t i = 0; i < n; ++i) {
+        // With wrap 2 the row turns back under itself: (0,0) (1,0) (1,1) (0,1).
+        if (cell.row == 0) ++cell.column; else --cell.column;
+        if (cell.column == wrap) {
+            ++cell.row;
+            cell.column = wrap - 1;
+        }
+    }
+    return cell;
+}
+
 int32_t ButtonRow(float x, float y, int32_t wrap) {
     int32_t result = -1;
-    int c = 0, r = 0;
+    int32_t shown = 0;
     for (int32_t id : ButtonList.entries) {
         if (id == -1) continue;
-        if (IconButton(x + 56 * c, y + 56 * r, id)) result = id;
-        // With wrap 2 the row turns back under itself: (0,0) (1,0) (1,1) (0,1).
-        if (r == 0) ++c; else --c;
-        if (c == wrap) {
-            ++r;
-            c = wrap - 1;
-        }
+        const ButtonRowCell cell = ButtonRowPlace(shown++, wrap);
+        if (IconButton(x + kButtonRowPitch * cell.column, y + kButtonRowPitch * cell.row, id)) result = id;
     }
     return result;
 }

@@ -19,6 +19,15 @@ enum IconId : int32_t {
 };
 
 inline constexpr int kButtonListSize = 15;
+inline constexpr float kIconHitSize = 48;    // the hit box, smaller than the drawn 64x64 cell
+inline constexpr float kButtonRowPitch = 56;  // between neighbours in a ButtonRow
+
+// Where ButtonRow puts the n-th icon shown (0, 1, ...), in units of the
+// pitch from the row's corner.
+struct ButtonRowCell {
+    int32_t column, row;
+};
+ButtonRowCell ButtonRowPlace(int32_t n, int32_t wrap);
 
 struct ButtonListRecord {
     int32_t entries[kButtonListSize] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};

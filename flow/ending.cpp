@@ -13,6 +13,7 @@
 #include "platform/random.h"
 #include "platform/sjis.h"
 #include "platform/sprite.h"
+#include "platform/state_hash.h"
 #include "platform/text.h"
 #include "platform/widgets.h"
 
@@ -176,6 +177,8 @@ bool EndingStep() {
     return false;
 }
 
+int32_t EndingStage() { return endingStage; }
+
 bool StaffPictureStep() {
     switch (staffStage) {
         case 0:
@@ -201,4 +204,16 @@ bool StaffPictureStep() {
     DrawSprite(112, 48, 1, 1, 0, kStaffSlot, Argb(static_cast<uint32_t>(staffAlpha), 255, 255, 255), 0, 0, 256, 256,
                kBlendNormal, 0);
     return false;
+}
+
+void HashEndingAndStaffPicture(StateHash& hash) {
+    hash.Int(endingStage);
+    hash.Float(endingScroll);
+    for (float x : bandX) hash.Float(x);
+    for (const Rocket& r : rockets) {
+        hash.Floats({r.x, r.height, r.climb, r.scale, r.growth, r.rotation});
+        hash.Ints({r.stage, r.red, r.green, r.blue, r.active});
+    }
+    hash.Int(staffStage);
+    hash.Int(staffAlpha);
 }

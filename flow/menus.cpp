@@ -6,6 +6,7 @@
 #include "platform/input.h"
 #include "platform/sjis.h"
 #include "platform/sprite.h"
+#include "platform/state_hash.h"
 #include "platform/text.h"
 #include "platform/widgets.h"
 
@@ -30,11 +31,11 @@ int32_t PauseMenuStep() {
     DrawTextSlot(16, 16, 2, 2, 0, 18, 255, 255, 255, 255, 0, 0);
     const PointerStateRecord& p = GetPointerState();
     for (int i = 0; i < 3; ++i) {
-        const int y = 64 + 64 * i;
-        FillRect(0, y, 480, 36, 10, 150, 150, 100, 0);
+        const int y = kPauseMenuFirstRowY + kPauseMenuRowPitch * i;
+        FillRect(0, y, 480, kPauseMenuRowHeight, 10, 150, 150, 100, 0);
         DrawTextSlot(96, static_cast<float>(y), 2, 2, 0, 15 + i, 255, 255, 255, 255, 0, 0);
         // A row reacts to the whole screen width.
-        if (p.released && y < p.y && p.y < y + 36) return i + 1;
+        if (p.released && y < p.y && p.y < y + kPauseMenuRowHeight) return i + 1;
     }
     return 0;
 }
@@ -64,9 +65,11 @@ bool OptionsStep() {
         // press flips it back and forth. What is drawn shows the old value.
         if (p.pressed && 64 < p.x && p.x < 320 && y < p.y && p.y < y + 36) f = static_cast<uint8_t>(1 - f);
     }
-    if (IconButton(416, 224, IconBack)) {
+    if (IconButton(kOptionsBackX, kOptionsBackY, IconBack)) {
         optionsStage = 0;
         return true;
     }
     return false;
 }
+
+void HashOptionsScreen(StateHash& hash) { hash.Int(optionsStage); }

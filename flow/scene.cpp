@@ -9,6 +9,7 @@
 #include "platform/graphics.h"
 #include "platform/music.h"
 #include "platform/sprite.h"
+#include "platform/state_hash.h"
 #include "platform/text.h"
 
 int32_t FrameCounter = 0;
@@ -190,3 +191,5 @@ const char* SceneName(SceneId scene) {
     }
     return "None";
 }
+
+void HashSceneMachine(StateHash& hash) { hash.Int(firstStepDone); }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+struct StateHash;
+
 enum class SceneId : int32_t {
     None = 0,  // only before the first step
     Boot = 1,
@@ -62,3 +64,5 @@ void RepaintRunTimePictures();
 
 // The name of a scene as the headless runner prints it ("Title", ...).
 const char* SceneName(SceneId scene);
+// Whether the first step has run, for the headless runner's state hash.
+void HashSceneMachine(StateHash& hash);

@@ -4,8 +4,12 @@
 
 #include <cstdint>
 
+struct StateHash;
+
 // Title: the icon clicked this step (IconStart, IconOptions, IconStaff) or -1.
 int32_t TitleStep();
+inline constexpr float kTitleButtonsX = 152;  // start, options, staff in one row
+inline constexpr float kTitleButtonsY = 224;
 void DrawTitleParade();
 void DrawTitleBars();
 
@@ -13,7 +17,21 @@ void DrawTitleBars();
 bool OptionsStep();
 // Pause menu: 0 nothing, 1 start over, 2 back to the title, 3 continue.
 int32_t PauseMenuStep();
+// Pause menu rows: start over, back to the title, continue; each the whole
+// screen wide.
+inline constexpr int kPauseMenuFirstRowY = 64;
+inline constexpr int kPauseMenuRowPitch = 64;
+inline constexpr int kPauseMenuRowHeight = 36;
+inline constexpr float kOptionsBackX = 416;
+inline constexpr float kOptionsBackY = 224;
 
 // Ending and staff picture: true on the step their fade-out completes.
 bool EndingStep();
+// 0 prepare, 1 fading in, 2 waiting for a click, 3 fading out.
+int32_t EndingStage();
 bool StaffPictureStep();
+
+// The screens' own small state, for the headless runner's state hash.
+void HashTitleParade(StateHash& hash);
+void HashOptionsScreen(StateHash& hash);
+void HashEndingAndStaffPicture(StateHash& hash);

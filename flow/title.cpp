@@ -7,6 +7,7 @@
 #include "platform/random.h"
 #include "platform/sjis.h"
 #include "platform/sprite.h"
+#include "platform/state_hash.h"
 #include "platform/text.h"
 #include "platform/widgets.h"
 
@@ -94,5 +95,14 @@ int32_t TitleStep() {
     }
     TextToSlot(0, "ーＴｏｒｂａｎー"_sj);
     DrawTextSlot(152, 160, 2, 2, 0, 0, 255, 0, 0, 255, 0, 0);
-    return ButtonRow(152, 224, 0);
+    return ButtonRow(kTitleButtonsX, kTitleButtonsY, 0);
+}
+
+void HashTitleParade(StateHash& hash) {
+    hash.Int(paradeReady);
+    for (const Walker& w : walkers) {
+        hash.Float(w.x);
+        hash.Float(w.speed);
+        for (int32_t part : w.parts) hash.Int(part);
+    }
 }

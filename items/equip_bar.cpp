@@ -12,6 +12,7 @@
 #include "platform/message_log.h"
 #include "platform/sjis.h"
 #include "platform/sprite.h"
+#include "platform/state_hash.h"
 #include "platform/text.h"
 #include "platform/widgets.h"
 
@@ -53,7 +54,7 @@ int32_t* FieldFor(Unit& hero, int32_t category) {
 // The icon's hit zone is fixed on the screen; it does not follow the bar.
 bool ReleasedOver(float x) {
     const PointerStateRecord& p = GetPointerState();
-    return p.released && p.y > 160 && p.y < 288 && p.x > x && p.x < x + 64;
+    return p.released && p.y > kEquipZoneTop && p.y < kEquipZoneBottom && p.x > x && p.x < x + kEquipIconPitch;
 }
 
 void ShowItemLines(int32_t id) {
@@ -169,3 +170,5 @@ void EquipBarStep(float x0, float y0) {
     std::snprintf(step, sizeof step, "%d", equipStep);
     DrawSystemText(0, 0, step, 255, 255, 255, 255, 1);
 }
+
+void HashEquipBarPointer(StateHash& hash) { hash.Float(previousPointerX); }

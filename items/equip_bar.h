@@ -6,6 +6,16 @@
 
 #include <cstdint>
 
+struct StateHash;
+
+// The k-th icon shown stands at x0 + equipScroll + kEquipIconPitch * k; its
+// hit zone is fixed on the screen, whatever the bar's height: pointer y
+// strictly between kEquipZoneTop and kEquipZoneBottom, x strictly inside the
+// icon's 64 columns.
+inline constexpr float kEquipIconPitch = 64;
+inline constexpr float kEquipZoneTop = 160;
+inline constexpr float kEquipZoneBottom = 288;
+
 extern int32_t equipStep;      // 0 idle, 1 first click taken, 2 selected, 3 second click, 4 equipped
 extern int32_t equipSelected;  // ItemId of the selected item, -1 none
 extern int32_t equipShownCount;
@@ -15,3 +25,5 @@ extern int32_t equipBarAlpha;   // 0 right after an equip, then rising
 
 // One step of the bar with its origin at (x0, y0).
 void EquipBarStep(float x0, float y0);
+// The pointer x the bar remembers for dragging, for the headless runner's state hash.
+void HashEquipBarPointer(StateHash& hash);

@@ -132,7 +132,7 @@ void ShelfButton(int slot, float x, float y) {
     // The right button counts as a click on every step it is held.
     const PointerStateRecord& p = GetPointerState();
     const bool click = p.released || RightButtonHeld();
-    if (!click || p.x < x || p.x > x + 64 || p.y < y || p.y > y + 64) return;
+    if (!click || p.x < x || p.x > x + kShelfButtonSize || p.y < y || p.y > y + kShelfButtonSize) return;
     if (!recruit && !item) return;  // an empty slot ignores clicks
     if (slot == shopSelectedSlot) {
         if (!affordable) {
@@ -152,8 +152,9 @@ void ShelfButton(int slot, float x, float y) {
 
 void Shelf() {
     for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 5; ++column)
-            ShelfButton(row * 5 + column, 144 + 64 * column, 18 + 64 * row);
+        for (int column = 0; column < kShelfColumns; ++column)
+            ShelfButton(row * kShelfColumns + column, kShelfLeft + kShelfButtonSize * column,
+                        kShelfTop + kShelfButtonSize * row);
 }
 
 }  // namespace
@@ -176,7 +177,7 @@ bool ShopStep() {
             break;
         case 1:
             Shelf();
-            if (IconButton(408, 216, IconBack)) shopStage = 3;
+            if (IconButton(kShopBackX, kShopBackY, IconBack)) shopStage = 3;
             break;
         case 3:
             if (Fade(10, 10, 10, 10, false)) {

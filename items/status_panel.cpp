@@ -165,7 +165,7 @@ void HeroCountDisplay(float x, float y) {
 bool MenuButton() {
     DrawCell(416, 288, 2, kSystemSlot, kWhite, 128, 64, 32, 16);
     const PointerStateRecord& p = GetPointerState();
-    return (p.pressed || p.released) && p.x > 416 && p.y > 288;
+    return (p.pressed || p.released) && p.x > kMenuButtonX && p.y > kMenuButtonY;
 }
 
 void HeroCard(float x, float y, int32_t slot) {

@@ -14,5 +14,9 @@ void StatusPanelStep();
 void DayClockDisplay(float x, float y);
 void GoldDisplay(float x, float y);
 void HeroCountDisplay(float x, float y);
+// The menu button in the bottom-right corner fires on a press or a release
+// with the pointer right of kMenuButtonX and below kMenuButtonY.
+inline constexpr float kMenuButtonX = 416;
+inline constexpr float kMenuButtonY = 288;
 bool MenuButton();
 void HeroCard(float x, float y, int32_t slot);

@@ -20,6 +20,7 @@ TextureSlotRecord textureSlots[kTextureSlotCount];
 uint32_t framebuffer[kScreenWidth * kScreenHeight];
 bool graphicsReady = false;
 bool surfaceLost = false;
+bool painting = true;
 
 constexpr int kFirstBlankSlot = 11;
 constexpr int kLastBlankSlot = 15;
@@ -151,6 +152,7 @@ void OutlineRect(int slot, int x, int y, int width, int height) {
 
 bool BeginFrame() {
     if (!graphicsReady) return false;
+    if (!painting) return true;
     for (uint32_t& pixel : framebuffer) pixel = 0xFF000000u;
     return true;
 }
@@ -188,6 +190,10 @@ void ReleaseGraphics() {
     }
     graphicsReady = false;
 }
+
+void SetFramePainting(bool on) { painting = on; }
+
+bool FramePainting() { return painting; }
 
 uint32_t* Framebuffer() { return framebuffer; }
 

@@ -59,6 +59,13 @@ bool DeviceIsLost();
 void ResetDevice();
 void ReleaseGraphics();
 
+// A headless run that needs no pictures (a long soak) may leave the
+// framebuffer alone: every drawing call then returns at once. Nothing the
+// game decides depends on what was drawn, so the game plays the same.
+// Painting is on unless a run turns it off.
+void SetFramePainting(bool on);
+bool FramePainting();
+
 // The finished (or current) frame, kScreenWidth * kScreenHeight ARGB words.
 uint32_t* Framebuffer();
 

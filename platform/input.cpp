@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/state_hash.h"
+
 bool LeftButtonMessage = false;
 
 namespace {
@@ -50,3 +52,9 @@ const PointerStateRecord& GetPointerState() { return pointer; }
 bool RightButtonHeld() { return rightButtonHeld; }
 
 void ReleaseInput() { mouseReader = nullptr; }
+
+void HashPointerInput(StateHash& hash) {
+    hash.Ints({pointer.released, pointer.pressed, pointer.held});
+    hash.Floats({pointer.x, pointer.y});
+    hash.Ints({rightButtonHeld, previousLeft, messageLatch, LeftButtonMessage});
+}

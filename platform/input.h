@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+struct StateHash;
+
 struct PointerStateRecord {
     uint8_t released = 0;  // left-button release event of this step
     uint8_t pressed = 0;   // left-button press event of this step
@@ -35,3 +37,5 @@ void UpdateInput();
 const PointerStateRecord& GetPointerState();
 bool RightButtonHeld();
 void ReleaseInput();
+// The pointer record and the latch, for the headless runner's state hash.
+void HashPointerInput(StateHash& hash);

@@ -291,7 +291,7 @@ void DrawSprite(float x, float y, float scaleX, float scaleY, float angle, int s
         !spriteHook(SpriteCall{x, y, scaleX, scaleY, angle, slot, colour, srcX, srcY, srcW, srcH, blend, filter}))
         return;
     const uint32_t* tex = LockTexturePixels(slot);
-    if (!tex || srcW <= 0 || srcH <= 0) return;
+    if (!tex || srcW <= 0 || srcH <= 0 || !FramePainting()) return;
 
     // Corners in screen pixels, as the vertex buffer would hold them (floats).
     const float cx = 2 * x + srcW * scaleX, cy = 2 * y + srcH * scaleY;

@@ -190,7 +190,7 @@ void CreateSystemFonts() { BackendOpenFonts(kSystemFontHeights); }
 void ReleaseSystemFonts() { BackendCloseFonts(); }
 
 void DrawSystemText(int left, int top, const char* text, uint8_t r, uint8_t g, uint8_t b, uint8_t a, int size) {
-    if (size < 0 || size >= kSystemFontCount || !text) return;
+    if (size < 0 || size >= kSystemFontCount || !text || !FramePainting()) return;
     char utf8[kUtf8BufferSize];
     SjisToUtf8(text, utf8, sizeof utf8);
     BackendDrawText(size, left, top, utf8, Argb(a, r, g, b), Framebuffer());

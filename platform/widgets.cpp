@@ -3,6 +3,7 @@
 #include "platform/widgets.h"
 
 #include "platform/sprite.h"
+#include "platform/state_hash.h"
 
 namespace {
 
@@ -73,3 +74,5 @@ int DrawNumber(float x, float y, int value, int align, int style) {
     }
     return n;
 }
+
+void HashFadeCounter(StateHash& hash) { hash.Int(fadeCounter); }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+struct StateHash;
+
 void FillRect(int x, int y, int width, int height, uint8_t r, uint8_t g, uint8_t b, uint8_t a,
               uint8_t blend);
 
@@ -14,3 +16,5 @@ bool Fade(uint8_t r, uint8_t g, uint8_t b, int step, bool reverse);
 // align 0 right (units digit at x), 1 centred, 2 left; style 0, 1, 2.
 // Returns the number of digits drawn.
 int DrawNumber(float x, float y, int value, int align, int style);
+// The fade's shared counter, for the headless runner's state hash.
+void HashFadeCounter(StateHash& hash);

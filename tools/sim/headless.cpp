@@ -14,6 +14,7 @@
 #include "platform/mixer.h"
 #include "platform/random.h"
 #include "shell/step.h"
+#include "tools/sim/state_hash.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO_UNUSED
@@ -31,6 +32,8 @@ struct ScriptedMouse {
 ScriptedMouse mouse;
 std::vector<ScriptEvent> pending;  // sorted by step, stable
 int stepsRun = 0;
+bool recordingInput = false;
+std::vector<ScriptEvent> recordedInput;
 
 bool capturingAudio = false;
 std::vector<int16_t> audioCapture;
@@ -74,6 +77,7 @@ MouseSample ReadScriptedMouse() {
 }
 
 void Apply(const ScriptEvent& e) {
+    if (recordingInput) recordedInput.push_back({stepsRun + 1, e.action, e.x, e.y});
     mouse.x = e.x * 2;
     mouse.y = e.y * 2;
     switch (e.action) {
@@ -139,6 +143,8 @@ bool HeadlessStart(uint32_t seed) {
     mouse = ScriptedMouse{};
     pending.clear();
     stepsRun = 0;
+    recordingInput = false;
+    recordedInput.clear();
     LeftButtonMessage = false;
     audioCapture.clear();
     SeedRandom(seed);
@@ -179,6 +185,26 @@ void HeadlessMouseDown(int x, int y) { Apply({0, ScriptAction::Down, x, y}); }
 void HeadlessMouseUp(int x, int y) { Apply({0, ScriptAction::Up, x, y}); }
 void HeadlessRightButton(bool down) {
     Apply({0, down ? ScriptAction::RightDown : ScriptAction::RightUp, mouse.x / 2, mouse.y / 2});
+}
+
+void HeadlessRecordInput(bool on) { recordingInput = on; }
+
+const std::vector<ScriptEvent>& HeadlessRecordedInput() { return recordedInput; }
+
+std::string ScriptText(const std::vector<ScriptEvent>& events) {
+    std::ostringstream text;
+    for (const ScriptEvent& e : events) {
+        const char* action = "move";
+        switch (e.action) {
+            case ScriptAction::Down: action = "down"; break;
+            case ScriptAction::Up: action = "up"; break;
+            case ScriptAction::Move: action = "move"; break;
+            case ScriptAction::RightDown: action = "rdown"; break;
+            case ScriptAction::RightUp: action = "rup"; break;
+        }
+        text << e.step << ' ' << action << ' ' << e.x << ' ' << e.y << '\n';
+    }
+    return text.str();
 }
 
 void HeadlessCaptureAudio(bool on) { capturingAudio = on; }
@@ -265,5 +291,8 @@ std::string StateLine() {
     line << "step=" << stepsRun << " scene=" << SceneName(Scene);
     AppendBattlefield(line);
     AppendCampaign(line);
+    char hash[24];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(GameStateHash()));
+    line << " hash=" << hash;
     return line.str();
 }

@@ -41,6 +41,13 @@ void HeadlessMouseDown(int x, int y);
 void HeadlessMouseUp(int x, int y);
 void HeadlessRightButton(bool down);
 
+// Every pointer event applied while recording is on, with the step it was
+// applied before: played back as a script, it gives the same game.
+void HeadlessRecordInput(bool on);
+const std::vector<ScriptEvent>& HeadlessRecordedInput();
+// Events as the lines of a script ("STEP ACTION X Y").
+std::string ScriptText(const std::vector<ScriptEvent>& events);
+
 // Audio: after every step the mixer renders 1/60 s (735 frames of 44100 Hz
 // stereo). With capture on, those frames are kept as 16-bit samples
 // (left, right interleaved), in step time, from the step it was turned on,
@@ -54,6 +61,7 @@ bool WriteAudioWav(const std::string& path);
 // The current frame as a 960x640 PNG.
 bool WriteFramePng(const std::string& path);
 
-// One line of key=value pairs: "step=N scene=NAME ...". Keys never change
-// meaning once added; new keys go at the end.
+// One line of key=value pairs: "step=N scene=NAME ...", ending with
+// hash=HEX, the state hash of the whole game. Keys never change meaning once
+// added; new keys go at the end.
 std::string StateLine();

@@ -1,7 +1,11 @@
 // quorvath-sim: runs the game headless for a number of steps with scripted
-// pointer input, writes screenshots, and prints one line of state.
+// pointer input or the autoplayer, writes screenshots, and prints one line
+// of state. Soak mode plays games back to back and checks after every step
+// what must always hold.
 //
 //   quorvath-sim --seed 1 --steps 30 --shot 30:title.png
+//   quorvath-sim --seed 1 --autoplay --steps 40000
+//   quorvath-sim --seed 1 --soak 2000000
 #include <SDL.h>
 
 #include <cstdio>
@@ -13,7 +17,11 @@
 #include <string>
 #include <unistd.h>
 
+#include "campaign/campaign.h"
+#include "platform/graphics.h"
+#include "tools/sim/autoplay.h"
 #include "tools/sim/headless.h"
+#include "tools/sim/invariants.h"
 
 namespace {
 
@@ -23,12 +31,19 @@ struct Options {
     std::string script;
     std::multimap<int, std::string> shots;  // step -> PNG path
     std::string audio;                      // WAV path, or empty
+    bool autoplay = false;
+    bool passiveKing = false;  // the autoplayer never sends anyone out
+    std::string record;        // script path for the pointer input, or empty
+    int trace = 0;             // print the state line every this many steps
+    long soak = 0;             // field steps to play in soak mode
+    bool pixels = true;        // false: the frames are not painted (screenshots come out black)
 };
 
 void Usage() {
     std::fprintf(stderr,
-                 "usage: quorvath-sim [--seed N] [--steps N] [--script FILE] [--shot STEP:FILE.png]... "
-                 "[--audio FILE.wav]\n");
+                 "usage: quorvath-sim [--seed N] [--steps N] [--script FILE | --autoplay [--passive-king]]\n"
+                 "                    [--shot STEP:FILE.png]... [--audio FILE.wav] [--record FILE] [--trace N] [--no-pixels]\n"
+                 "       quorvath-sim [--seed N] [--steps N] --soak FIELD_STEPS\n");
 }
 
 bool ParseNumber(const char* text, long lo, long hi, long* value) {
@@ -46,10 +61,28 @@ bool ParseArguments(int argc, char** argv, Options* o) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         long n = 0;
+        if (arg == "--autoplay") {
+            o->autoplay = true;
+            continue;
+        }
+        if (arg == "--no-pixels") {
+            o->pixels = false;
+            continue;
+        }
+        if (arg == "--passive-king") {
+            o->passiveKing = true;
+            continue;
+        }
         if (arg == "--seed" && hasValue && ParseNumber(argv[i + 1], 0, 0xFFFFFFFFL, &n)) {
             o->seed = static_cast<uint32_t>(n);
         } else if (arg == "--steps" && hasValue && ParseNumber(argv[i + 1], 0, 100000000L, &n)) {
             o->steps = static_cast<int>(n);
+        } else if (arg == "--trace" && hasValue && ParseNumber(argv[i + 1], 1, 100000000L, &n)) {
+            o->trace = static_cast<int>(n);
+        } else if (arg == "--soak" && hasValue && ParseNumber(argv[i + 1], 1, 1000000000000L, &n)) {
+            o->soak = n;
+        } else if (arg == "--record" && hasValue) {
+            o->record = Absolute(argv[i + 1]);
         } else if (arg == "--audio" && hasValue) {
             o->audio = Absolute(argv[i + 1]);
         } else if (arg == "--script" && hasValue) {
@@ -69,6 +102,14 @@ bool ParseArguments(int argc, char** argv, Options* o) {
         }
         ++i;
     }
+    if (o->autoplay && !o->script.empty()) {
+        std::fprintf(stderr, "quorvath-sim: --autoplay and --script both give the input; choose one\n");
+        return false;
+    }
+    if (o->passiveKing && !o->autoplay) {
+        std::fprintf(stderr, "quorvath-sim: --passive-king is a way of autoplaying; add --autoplay\n");
+        return false;
+    }
     return true;
 }
 
@@ -86,6 +127,65 @@ void EnterExecutableDirectory() {
     if (!base) return;
     if (chdir(base) != 0) std::fprintf(stderr, "quorvath-sim: cannot enter %s\n", base);
     SDL_free(base);
+}
+
+// The state line, with the game's outcome when the autoplayer plays.
+std::string Line(const Options& options) {
+    std::string line = StateLine();
+    if (options.autoplay) line += std::string(" outcome=") + OutcomeName(AutoplayOutcome());
+    return line;
+}
+
+bool WriteText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+// Field steps run since the last call, read from the day clock, which
+// counts them and starts again from 0 with every new game.
+long NewFieldSteps(int32_t* lastDayClock) {
+    const int32_t now = Campaign.dayClock;
+    const long steps = now >= *lastDayClock ? now - *lastDayClock : now;
+    *lastDayClock = now;
+    return steps;
+}
+
+// Games back to back with the autoplayer at fast-forward until the field
+// has run the asked number of steps, with every invariant checked after
+// every step. A game in which nothing moves for a long time is a fault too.
+int Soak(const Options& options) {
+    constexpr int kLongestStandstill = 20000;  // steps; an ending and a title take far fewer
+    // Only the game's state is checked, and nothing in it depends on pixels.
+    SetFramePainting(false);
+    AutoplayStart();
+    long fieldSteps = 0;
+    int32_t lastDayClock = 0;
+    int standstill = 0;
+    for (int step = 1; fieldSteps < options.soak; ++step) {
+        if (options.steps > 0 && step > options.steps) {
+            std::printf("soak: stopped after %d steps with %ld field steps run\n", options.steps, fieldSteps);
+            break;
+        }
+        AutoplayStep();
+        HeadlessStep();
+        const long now = NewFieldSteps(&lastDayClock);
+        fieldSteps += now;
+        standstill = now > 0 ? 0 : standstill + 1;
+        char problem[256];
+        if (!CheckInvariants(problem, sizeof problem)) {
+            std::printf("soak: step %d: %s\n%s\n", step, problem, Line(options).c_str());
+            return 1;
+        }
+        if (standstill > kLongestStandstill) {
+            std::printf("soak: step %d: nothing has moved for %d steps (last decision: %s)\n%s\n", step, standstill,
+                        AutoplayLastDecision(), Line(options).c_str());
+            return 1;
+        }
+    }
+    std::printf("soak: field_steps=%ld victories=%d defeats=%d\n%s\n", fieldSteps, AutoplayVictories(),
+                AutoplayDefeats(), Line(options).c_str());
+    return 0;
 }
 
 }  // namespace
@@ -112,11 +212,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quorvath-sim: the game's services could not start\n");
         return 1;
     }
+    if (options.soak > 0) {
+        const int status = Soak(options);
+        HeadlessStop();
+        return status;
+    }
+    SetFramePainting(options.pixels);
     HeadlessQueue(events);
     HeadlessCaptureAudio(!options.audio.empty());
+    HeadlessRecordInput(!options.record.empty());
+    if (options.autoplay) AutoplayStart({options.passiveKing});
     int status = 0;
     for (int step = 1; step <= options.steps; ++step) {
+        if (options.autoplay) AutoplayStep();
         HeadlessStep();
+        if (options.trace > 0 && step % options.trace == 0) std::printf("%s\n", Line(options).c_str());
         const auto [first, last] = options.shots.equal_range(step);
         for (auto it = first; it != last; ++it) {
             if (!WriteFramePng(it->second)) {
@@ -129,7 +239,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quorvath-sim: cannot write %s\n", options.audio.c_str());
         status = 1;
     }
-    std::printf("%s\n", StateLine().c_str());
+    if (!options.record.empty() && !WriteText(options.record, ScriptText(HeadlessRecordedInput()))) {
+        std::fprintf(stderr, "quorvath-sim: cannot write %s\n", options.record.c_str());
+        status = 1;
+    }
+    std::printf("%s\n", Line(options).c_str());
     HeadlessStop();
     return status;
 }

@@ -1,0 +1,146 @@
+#include "tools/sim/state_hash.h"
+
+#include "battlefield/field.h"
+#include "battlefield/locations.h"
+#include "battlefield/road_log.h"
+#include "battlefield/unit.h"
+#include "battlefield/waves.h"
+#include "campaign/campaign.h"
+#include "campaign/news.h"
+#include "flow/buttons.h"
+#include "flow/scene.h"
+#include "flow/screens.h"
+#include "items/catalogue.h"
+#include "items/equip_bar.h"
+#include "items/shop.h"
+#include "items/status_panel.h"
+#include "items/stock.h"
+#include "platform/input.h"
+#include "platform/message_log.h"
+#include "platform/random.h"
+#include "platform/state_hash.h"
+#include "platform/text.h"
+#include "platform/widgets.h"
+
+namespace {
+
+void HashCampaign(StateHash& h, const CampaignRecord& c) {
+    h.Ints({static_cast<int32_t>(c.phase), c.gold, c.storyStage, c.dayClock,
+                      c.stepsPerFrame, c.waveTimer, c.waveInterval, c.recruitFee,
+                      c.recruitFeeStep, c.heroSerial, c.equipSelection});
+    h.Float(c.viewOffsetY);
+    h.Ints({static_cast<int32_t>(c.VisitStage), c.visitTimer, static_cast<int32_t>(c.savedVisitStage), c.kingPose,
+                      c.kingPoseTimer, c.EndStage, c.endTimer});
+    h.Float(c.endHeight);
+    h.Float(c.endSpeed);
+}
+
+// Every field in the order of the record; the name as all its 32 bytes,
+// which are zero past the terminator for every name the game writes.
+void HashUnit(StateHash& h, const Unit& u) {
+    h.Ints({u.kind, u.inUse, u.ready, u.timer, u.state,
+                      u.slot, u.reuseDelay, u.side});
+    h.Floats({u.param1, u.param2, u.param3, u.param4});
+    h.Ints({u.hold, u.female, u.serial});
+    h.Bytes(u.name, sizeof u.name);
+    h.Floats({u.x, u.y, u.vx, u.prevX, u.originY});
+    h.Ints({u.level, u.exp, u.personality, u.hp, u.maxHp,
+                      u.attack, u.defence, u.weight, u.magic, u.speed,
+                      u.effAttack, u.effDefence, u.effWeight, u.effMagic,
+                      u.effSpeed, u.weapon, u.look, u.armour, u.helmet,
+                      u.shield});
+    h.Float(u.scaleX);
+    h.Float(u.scaleY);
+    h.Ints({u.texture, u.cellX, u.cellY, u.cellW, u.cellH});
+    h.Float(u.rotation);
+    h.Ints({u.red, u.green, u.blue, u.alpha, u.blend,
+                      u.hpBarTimer, u.filter, u.visible, u.animated});
+}
+
+void HashLocation(StateHash& h, const Location& l) {
+    h.Int(l.x);
+    h.Bytes(l.name, sizeof l.name);
+    h.Int(l.state);
+    h.Int(l.income);
+    h.Int(l.icon);
+}
+
+void HashInts(StateHash& h, const int32_t* values, int count) {
+    for (int i = 0; i < count; ++i) h.Int(values[i]);
+}
+
+void HashBattlefield(StateHash& h) {
+    for (const Unit& u : UnitPool) HashUnit(h, u);
+    HashInts(h, WaitingQueue, kWaitingQueueSize);
+    h.Bytes(NameUsed, sizeof NameUsed);
+    h.Int(PersonalityCursor);
+    h.Float(cameraX);
+    for (const Location& l : Locations) HashLocation(h, l);
+    h.Int(WaveRow);
+    h.Int(WaveCount);
+    h.Float(FrontHeroX);
+    h.Int(FrontHeroSlot);
+    h.Float(FrontMonsterX);
+    h.Int(FrontMonsterSlot);
+    h.Float(PrevFrontMonsterX);
+    h.Int(WalkingHeroCount);
+    HashUnit(h, Champion);
+    h.Bytes(RoadLine, sizeof RoadLine);
+}
+
+void HashItemsAndScreens(StateHash& h) {
+    HashInts(h, Storehouse, kItemCount);
+    HashInts(h, ShopShelf, kShopShelfSize);
+    h.Int(stockIndex);
+    h.Int(stockPlaced);
+    h.Int(shopStage);
+    h.Int(shopSelectedSlot);
+    h.Ints({equipStep, equipSelected, equipShownCount, equipBarAlpha});
+    h.Float(equipScroll);
+    h.Float(equipScrollSpeed);
+    HashEquipBarPointer(h);
+    h.Float(cloudX);
+    h.Int(dayPhase);
+    h.Int(paydayTimer);
+    h.Bytes(newsText, sizeof newsText);
+    HashNewsBanner(h);
+    HashTitleParade(h);
+    HashOptionsScreen(h);
+    HashEndingAndStaffPicture(h);
+}
+
+void HashFlowAndPlatform(StateHash& h) {
+    h.Int(FrameCounter);
+    h.Int(static_cast<int32_t>(Scene));
+    h.Int(SceneStage);
+    h.Int(SceneTimer);
+    HashSceneMachine(h);
+    h.Int(OptionFlags.sound);
+    h.Int(OptionFlags.news);
+    h.Int(OptionFlags.briefLog);
+    h.Float(ClickRipple.x);
+    h.Float(ClickRipple.y);
+    h.Float(ClickRipple.time);
+    HashInts(h, ButtonList.entries, kButtonListSize);
+    h.Int(ButtonList.count);
+    h.Int(RandomSeedState());
+    for (const auto& slot : TextSlots) HashInts(h, slot, kTextSlotWords);
+    for (const MessageLogLine& l : MessageLog) {
+        h.Float(l.timer);
+        h.Float(l.scroll);
+        h.Ints({l.currentSlot, l.previousSlot, l.r, l.g, l.b});
+    }
+    HashFadeCounter(h);
+    HashPointerInput(h);
+}
+
+}  // namespace
+
+uint64_t GameStateHash() {
+    StateHash h;
+    HashCampaign(h, Campaign);
+    HashBattlefield(h);
+    HashItemsAndScreens(h);
+    HashFlowAndPlatform(h);
+    return h.value;
+}
