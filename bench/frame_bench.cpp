@@ -2,15 +2,15 @@
 // submission, our rasteriser, and SDL2's own software renderer on the same
 // list of draw calls.
 //
-// Set-up plays a game through the pointer (bench/busy_game.h) for up to
-// kPlaySteps steps. Every step runs as the shell runs it, except that
-// DrawSprite hands its calls to a hook that records them instead of
-// drawing; GameStep is timed alone (logic and submission), then the
-// recorded calls are drawn into the cleared frame and timed (rasterisation).
-// The game reads nothing back from the frame, so it plays exactly as it
-// would. The frame with the most pixels to draw is kept, with the texture
-// slots as they were (hero pictures are painted during the game), for the
-// benchmarks that draw it again and again.
+// Set-up lets the autoplayer (tools/sim/autoplay.h) play one whole game
+// with its ending (seed 1: about 12700 steps), three times over. Every step
+// runs as the shell runs it, except that DrawSprite hands its calls to a
+// hook that records them instead of drawing; GameStep is timed alone (logic
+// and submission), then the recorded calls are drawn into the cleared frame
+// and timed (rasterisation). The game reads nothing back from the frame, so
+// it plays exactly as it would. The kingdom frame with the most pixels to
+// draw is kept, with the texture slots as they were (hero pictures are
+// painted during the game), for the benchmarks that draw it again and again.
 //
 // Targets on one core: game logic plus submission under 0.5 ms; the
 // busiest frame rasterised in under 4 ms; ours at least 3 times as fast as
@@ -24,18 +24,26 @@
 #include <cstring>
 #include <vector>
 
-#include "bench/busy_game.h"
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "flow/scene.h"
+#include "battlefield/unit.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
+#include "platform/mixer.h"
 #include "platform/music.h"
 #include "platform/sound.h"
 #include "platform/sprite.h"
 #include "tools/perf/sdl_replay.h"
+#include "tools/sim/autoplay.h"
+#include "tools/sim/headless.h"
 
 namespace {
 
-constexpr int kPlaySteps = 4000;
+constexpr int kPlays = 3;           // the same game played this many times
+constexpr int kMaxSteps = 40000;    // seed 1 takes about 12700 steps
 constexpr int kMaxCalls = 4096;
 
 struct DrawList {
@@ -46,17 +54,30 @@ struct DrawList {
 };
 
 DrawList frame;        // the calls of the step being run
-DrawList busiest;      // the step with the most pixels
+DrawList busiest;      // the kingdom step with the most pixels
 DrawList axisAligned;  // the calls of the busiest frame that SDL can draw too
 uint32_t busiestTextures[kTextureSlotCount][kTextureSize * kTextureSize];
 uint32_t gameTextures[kTextureSlotCount][kTextureSize * kTextureSize];
 bool callsLost = false;  // a frame had more calls than a list holds
 
-// Per step of the played game, in microseconds.
+// What every play measured, per step, in microseconds; in memory shared
+// with the processes that play the game again.
+struct PlayTimes {
+    int steps;
+    float logic[kMaxSteps];
+    float raster[kMaxSteps];
+};
+PlayTimes* plays = nullptr;  // kPlays of them
+
+// Per step of the game: the least time of all plays, and what the step was.
 std::vector<double> logicTimes;
 std::vector<double> rasterTimes;
-int mostCalls = 0;
+std::vector<SceneId> stepScenes;
+std::vector<int> stepCalls;
 int mostUnits = 0;
+int stepsPlayed = 0;
+Outcome outcome = Outcome::Running;
+float audio[kMixerFramesPerStep * kMixerChannels];
 
 bool prepared = false;
 bool preparedOk = false;
@@ -113,10 +134,18 @@ double Microseconds(std::chrono::steady_clock::time_point a, std::chrono::steady
     return std::chrono::duration<double, std::micro>(b - a).count();
 }
 
-// One step in the shell's order (shell/step.cpp), timed in two parts. The
-// mixer is not run: in the window it runs on SDL's audio thread.
-void TimedStep() {
+int UnitsInUse() {
+    int n = 0;
+    for (const Unit& u : UnitPool) n += u.inUse;
+    return n;
+}
+
+// One step in the shell's order (shell/step.cpp), timed in two parts, then
+// the step's sound as the headless runner renders it, untimed: in the
+// window the mixer runs on SDL's audio thread.
+void TimedStep(PlayTimes& times) {
     UpdateInput();
+    const SceneId scene = Scene;  // the screen this step runs
     frame.count = 0;
     frame.pixels = 0;
     SetSpriteHook(Record);
@@ -130,32 +159,84 @@ void TimedStep() {
     EndFrame();
     TickSoundCooldowns();
     TickMusicLoop();
+    MixerRender(audio, kMixerFramesPerStep);
 
-    logicTimes.push_back(Microseconds(a, b));
-    rasterTimes.push_back(Microseconds(b, c));
-    mostCalls = std::max(mostCalls, frame.count);
-    mostUnits = std::max(mostUnits, busy::UnitsOnRoad());
-    if (frame.pixels > busiest.pixels) {
+    times.logic[stepsPlayed] = static_cast<float>(Microseconds(a, b));
+    times.raster[stepsPlayed] = static_cast<float>(Microseconds(b, c));
+    ++stepsPlayed;
+    stepScenes.push_back(scene);
+    stepCalls.push_back(frame.count);
+    mostUnits = std::max(mostUnits, UnitsInUse());
+    // The busiest kingdom frame: the game itself, not the title or the ending.
+    if (scene == SceneId::Kingdom && frame.pixels > busiest.pixels) {
         std::memcpy(&busiest, &frame, sizeof frame);
-        busiest.step = busy::stepsRun + 1;
+        busiest.step = stepsPlayed;
         CopyTextures(busiestTextures, true);
     }
 }
 
+// From start-up through one game, its end sequence and what follows, to the
+// first step of the next game.
+void PlayOneGame(PlayTimes& times) {
+    AutoplayStart();
+    while (stepsPlayed < kMaxSteps && !(outcome != Outcome::Running && AutoplayOutcome() == Outcome::Running)) {
+        if (AutoplayOutcome() != Outcome::Running) outcome = AutoplayOutcome();
+        AutoplayStep();
+        TimedStep(times);
+    }
+    times.steps = stepsPlayed;
+}
+
+void PrintSlowest(const char* what, const std::vector<double>& times) {
+    const size_t i = std::max_element(times.begin(), times.end()) - times.begin();
+    std::fprintf(stderr, "slowest %s: %.0f us at step %zu (%s, %d draw calls)\n", what, times[i], i + 1,
+                 SceneName(stepScenes[i]), stepCalls[i]);
+}
+
+// Plays the game kPlays times, all but the last in a process of its own
+// that starts from the same state, and keeps per step the least time of
+// all plays: the game is the same every time (same seed, same player), so
+// the least time leaves out what other processes took from this one.
 bool Prepare() {
     if (prepared) return preparedOk;
     prepared = true;
     if (!HeadlessStart(1) || !SdlReplayStart()) return false;
-    busy::StepFunction = TimedStep;
-    const bool started = busy::StartGame();
-    busy::PlayUntil(kPlaySteps);
-    busy::StepFunction = HeadlessStep;
+    void* shared = mmap(nullptr, sizeof(PlayTimes) * kPlays, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) return false;
+    plays = static_cast<PlayTimes*>(shared);
+    for (int play = 0; play + 1 < kPlays; ++play) {
+        const pid_t child = fork();
+        if (child == 0) {
+            PlayOneGame(plays[play]);
+            _exit(0);
+        }
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || status != 0) return false;
+    }
+    PlayOneGame(plays[kPlays - 1]);
+    for (int play = 0; play < kPlays; ++play) {
+        if (plays[play].steps != stepsPlayed) return false;  // not the same game
+    }
+    for (int step = 0; step < stepsPlayed; ++step) {
+        float logic = plays[0].logic[step], raster = plays[0].raster[step];
+        for (int play = 1; play < kPlays; ++play) {
+            logic = std::min(logic, plays[play].logic[step]);
+            raster = std::min(raster, plays[play].raster[step]);
+        }
+        logicTimes.push_back(logic);
+        rasterTimes.push_back(raster);
+    }
     for (int i = 0; i < busiest.count; ++i) {
         if (SdlCanReplay(busiest.calls[i])) axisAligned.calls[axisAligned.count++] = busiest.calls[i];
     }
-    std::fprintf(stderr, "played %d steps; busiest frame: step %d, %d draw calls (%d axis-aligned), %ld pixels\n",
-                 busy::stepsRun, busiest.step, busiest.count, axisAligned.count, busiest.pixels);
-    preparedOk = started && !callsLost && busy::stepsRun > 1000;
+    std::fprintf(stderr,
+                 "played %d steps to %s, %d times; busiest kingdom frame: step %d, %d draw calls (%d axis-aligned), "
+                 "%ld pixels\n",
+                 stepsPlayed, OutcomeName(outcome), kPlays, busiest.step, busiest.count, axisAligned.count,
+                 busiest.pixels);
+    PrintSlowest("logic and submission", logicTimes);
+    PrintSlowest("rasterisation", rasterTimes);
+    preparedOk = outcome != Outcome::Running && !callsLost;
     return preparedOk;
 }
 
@@ -177,7 +258,7 @@ void PlayedGameLogicAndSubmission(benchmark::State& state) {
         return;
     }
     for (auto _ : state) ReportSpread(state, logicTimes);
-    state.counters["mostDrawCalls"] = mostCalls;
+    state.counters["mostDrawCalls"] = *std::max_element(stepCalls.begin(), stepCalls.end());
     state.counters["mostUnits"] = mostUnits;
 }
 BENCHMARK(PlayedGameLogicAndSubmission)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);

@@ -253,6 +253,81 @@ TEST_F(SpriteTest, UnrotatedDrawingMatchesThePixelByPixelRules) {
     }
 }
 
+// Rotated quads are two triangles; each row is narrowed to the pixels
+// inside before any is drawn, and wide texels are drawn a stretch at a
+// time. That must give exactly what testing every pixel centre gives: the
+// top-left rule on each triangle, the nearest texel under the inverse map,
+// computed with the same arithmetic.
+double EdgeAt(double ax, double ay, double bx, double by, double px, double py) {
+    return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
+}
+
+bool InsideTriangle(double ax, double ay, double bx, double by, double cx, double cy, double px, double py) {
+    if (EdgeAt(ax, ay, bx, by, cx, cy) < 0) std::swap(bx, cx), std::swap(by, cy);
+    const double xs[3] = {ax, bx, cx}, ys[3] = {ay, by, cy};
+    for (int i = 0; i < 3; ++i) {
+        const int j = (i + 1) % 3;
+        const double e = EdgeAt(xs[i], ys[i], xs[j], ys[j], px, py);
+        const double dx = xs[j] - xs[i], dy = ys[j] - ys[i];
+        const bool owns = (dy == 0 && dx > 0) || dy < 0;  // top and left edges
+        if (e < 0 || (e == 0 && !owns)) return false;
+    }
+    return true;
+}
+
+TEST_F(SpriteTest, RotatedDrawingMatchesThePixelByPixelRules) {
+    std::mt19937 random(11);
+    for (int i = 0; i < kTextureSize * kTextureSize; ++i) {
+        const uint32_t kind = random() % 3;
+        pixels[i] = kind == 0 ? 0u : kind == 1 ? 0x80000000u | (random() & 0xFFFFFF) : 0xFF000000u | (random() & 0xFFFFFF);
+    }
+    struct Case {
+        float x, y, scale, angle;
+    };
+    const Case cases[] = {
+        {200.3f, 120.1f, 2, 0.4f},     // a spark-sized picture
+        {100.2f, 80.4f, -3, 2.2f},     // mirrored
+        {0, 32, 12, 28},               // the victory banner as it starts to zoom in: texels 24 pixels wide
+        {50.5f, 60.25f, 4.5f, -1.1f},  // wide texels, partly off the screen
+        {300, 200, 1, static_cast<float>(M_PI / 2)},
+    };
+    const int srcX = 10, srcY = 20, srcW = 64, srcH = 32;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(BeginFrame());
+        DrawSprite(c.x, c.y, c.scale, c.scale, c.angle, kSlot, 0xFFFFFFFF, srcX, srcY, srcW, srcH, kBlendNormal, 0);
+        // The corners as DrawSprite places them (in floats), then the rules.
+        const float cx = 2 * c.x + srcW * c.scale, cy = 2 * c.y + srcH * c.scale;
+        const float hx = srcW * c.scale, hy = srcH * c.scale;
+        const float dx[4] = {-hx, hx, hx, -hx}, dy[4] = {-hy, -hy, hy, hy};
+        const float t = -c.angle, cs = std::cos(t), sn = std::sin(t);
+        double qx[4], qy[4];
+        for (int i = 0; i < 4; ++i) qx[i] = cx + (cs * dx[i] - sn * dy[i]), qy[i] = cy + (sn * dx[i] + cs * dy[i]);
+        const double ux = qx[1] - qx[0], uy = qy[1] - qy[0], vx = qx[3] - qx[0], vy = qy[3] - qy[0];
+        const double det = ux * vy - uy * vx;
+        int wrong = 0, drawn = 0;
+        for (int py = 0; py < kScreenHeight; ++py) {
+            for (int px = 0; px < kScreenWidth; ++px) {
+                const double sx = px + 0.5, sy = py + 0.5;
+                uint32_t expected = 0xFF000000u;
+                for (int tri = 0; tri < 2; ++tri) {
+                    const int b = tri == 0 ? 1 : 2, d = tri == 0 ? 2 : 3;
+                    if (!InsideTriangle(qx[0], qy[0], qx[b], qy[b], qx[d], qy[d], sx, sy)) continue;
+                    const double rx = sx - qx[0], ry = sy - qy[0];
+                    const double u = srcX + (rx * vy - ry * vx) / det * srcW;
+                    const double v = srcY + (ux * ry - uy * rx) / det * srcH;
+                    const int iu = std::clamp(static_cast<int>(std::floor(u)), srcX, srcX + srcW - 1);
+                    const int iv = std::clamp(static_cast<int>(std::floor(v)), srcY, srcY + srcH - 1);
+                    expected = RuleBlend(expected, pixels[iv * kTextureSize + iu], 0xFFFFFFFF, kBlendNormal);
+                }
+                wrong += At(px, py) != expected;
+                drawn += expected != 0xFF000000u;
+            }
+        }
+        EXPECT_GT(drawn, 0) << "scale " << c.scale << " angle " << c.angle;
+        EXPECT_EQ(wrong, 0) << "scale " << c.scale << " angle " << c.angle;
+    }
+}
+
 // Benchmarks record a frame's draw calls through the hook, or skip the
 // pixel work; without a hook every call draws again.
 TEST_F(SpriteTest, TheHookSeesEveryCallAndDecidesWhetherItIsDrawn) {
