@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # CPU time of the real game in its window under Xvfb, as a percentage of
 # one core, over SECONDS (default 30) on the title screen and then on a
-# kingdom screen played with xdotool (the opening's heroes sent out, two
-# more recruited, then a charge every second or so):
+# busy kingdom screen played with xdotool (the opening's heroes sent out
+# and more recruited now and then; every second or so a charge, and
+# fast-forward held for half a second):
 #   tools/perf/window_cpu.sh BUILD_DIR [SECONDS]
 # Audio runs on SDL's dummy driver, which calls the mixer in real time as a
 # sound card would. Screenshots of both screens land in BUILD_DIR.
@@ -89,16 +90,23 @@ busy_play() {
     click 378 234   # the three heroes of the opening go out
     recruit
     sleep 2         # the next hero walks in and greets the king
-    local start=$SECONDS
+    local start=$SECONDS round=0
     while [ $((SECONDS - start)) -lt "$seconds" ]; do
         click 378 234             # charge: every waiting hero goes out
         click 240 20              # a news line, if there is one
-        sleep 1
+        at 433 178
+        xdotool mousedown 1       # fast-forward, held for half a second
+        sleep 0.5
+        xdotool mouseup 1
+        sleep 0.5
+        round=$((round + 1))
+        [ $((round % 8)) -eq 0 ] && recruit
     done
 }
-measure "kingdom, heroes and monsters on the road" busy_play
+measure "busy kingdom (fast-forward a third of the time)" busy_play
 import -window root "$build/cpu-kingdom.png" 2>/dev/null
 kill -0 "$game" 2>/dev/null || { echo "the game ended by itself"; exit 1; }
+echo "peak resident memory of the game in its window: $(awk '/VmHWM/ {printf "%.1f MB", $2 / 1024}' "/proc/$game/status")"
 if command -v gdb >/dev/null; then
     echo "at the end: $(gdb -q -batch -p "$game" -ex 'print Scene' -ex 'print Campaign.phase' -ex 'print Campaign.dayClock' 2>/dev/null | sed -n 's/^\$[0-9]* = //p' | tr '\n' ' ')"
 fi
