@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and then plays or tests the game.
 #   ./quorvath.sh play    build and start the game
-#   ./quorvath.sh test    build and run every test
+#   ./quorvath.sh test    build and run every test, then again with the sanitizers
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -22,21 +22,32 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
 
-build() {
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build build -j "$(nproc)"
+build() {  # DIR [CMAKE OPTION...]
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    cmake --build "$dir" -j "$(nproc)"
 }
 
 case "${1:-play}" in
     play)
         install_missing
-        build
+        build build
         exec ./build/quorvath
         ;;
     test)
         install_missing
-        build
-        cd build && ctest --output-on-failure -j "$(nproc)"
+        build build
+        status=0
+        (cd build && ctest --output-on-failure -j "$(nproc)") || status=1
+        # Everything again, the soak too, built with AddressSanitizer and
+        # UndefinedBehaviorSanitizer. The real-window tests measure the step
+        # rate and the CPU, which the sanitizers change, and the window
+        # system's own libraries leave leaks behind: those run above only.
+        build build-sanitize -DQUORVATH_SANITIZE=ON
+        (cd build-sanitize &&
+            ctest --output-on-failure -j "$(nproc)" -E '^script\.(window|play_window|install)$') || status=1
+        exit $status
         ;;
     *)
         echo "usage: $0 play|test" >&2

@@ -17,7 +17,6 @@ namespace {
 
 CampaignRecord& c = Campaign;
 constexpr int kSystemSlot = 0;
-constexpr int kClickGuard = 30;  // steps after the banner settles before a click counts
 
 // What both sequences draw first, every frame.
 void DrawTheKingdom(int32_t pose) {
@@ -78,7 +77,7 @@ int32_t DefeatSequenceStep() {
             break;
         case 2:
             c.endTimer += 1;
-            if (c.endTimer > kClickGuard && GetPointerState().released) {
+            if (c.endTimer > kEndClickGuard && GetPointerState().released) {
                 c.EndStage = 3;
                 c.endTimer = 255;
             }
@@ -125,9 +124,9 @@ int32_t VictorySequenceStep() {
             DrawVictoryBanner(zoom, rotation);
             break;
         case 2:
-            if (c.endTimer < kClickGuard) rotation += (FrameCounter / 2) % 2 == 0 ? 0.03f : -0.03f;
+            if (c.endTimer < kEndClickGuard) rotation += (FrameCounter / 2) % 2 == 0 ? 0.03f : -0.03f;
             c.endTimer += 1;
-            if (c.endTimer > kClickGuard && GetPointerState().released) {
+            if (c.endTimer > kEndClickGuard && GetPointerState().released) {
                 zoom = 0;
                 rotation = 0;
                 Finish();

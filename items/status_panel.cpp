@@ -72,7 +72,8 @@ int KingFrame() {
         }
         case 1:
         case 2: {
-            const int frame = (pose == 1 ? kSortieFrames : kChargeFrames)[(timer / 4) % 16];
+            const int* frames = pose == 1 ? kSortieFrames : kChargeFrames;
+            const int frame = frames[(timer / 4) % 16];
             timer += 1;
             if (timer >= 64) {
                 pose = 0;

@@ -38,8 +38,8 @@ constexpr int kMenuX = 440, kMenuY = 300;
 int ShelfX(int slot) { return 144 + 64 * (slot % 5) + 32; }
 int ShelfY(int slot) { return 18 + 64 * (slot / 5) + 32; }
 
-// Message line 0 shows `current` with `previous` above it.
-bool CastleLogShows(const char* previous, const char* current) { return SlotShows(2, previous) && SlotShows(0, current); }
+bool SlotShows(int slot, const char* text) { return GameDriver::SlotShows(slot, text); }
+bool CastleLogShows(const char* previous, const char* current) { return GameDriver::CastleLogShows(previous, current); }
 
 int HeroCount() {
     int n = 0;
@@ -332,16 +332,7 @@ TEST(Campaign, TheVictorySequenceLeadsToTheEnding) {
 
 TEST(Campaign, StartingOverResetsEverythingButTheOptions) {
     GameDriver game;
-    // Brief log off in the options first: a single short press flips a switch once.
-    ASSERT_TRUE(GameDriver::RunUntil([] { return Scene == SceneId::Title && SceneStage == 1; }, 200));
-    GameDriver::Steps(1);
-    GameDriver::Tap(218, 240);
-    ASSERT_EQ(Scene, SceneId::OptionsScreen);
-    HeadlessMouseDown(100, 210);
-    GameDriver::Steps(1);
-    HeadlessMouseUp(100, 210);
-    GameDriver::Steps(3);
-    ASSERT_EQ(OptionFlags.briefLog, 0);
+    ASSERT_TRUE(GameDriver::TurnBriefLogOff());
     GameDriver::Tap(426, 234);  // back
     ASSERT_EQ(Scene, SceneId::Title);
 

@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 #include "battlefield/unit.h"
 #include "campaign/campaign.h"
 #include "campaign/news.h"
 #include "flow/scene.h"
+#include "platform/text.h"
+#include "tools/sim/autoplay.h"
 #include "tools/sim/headless.h"
+#include "tools/sim/invariants.h"
 
 class GameDriver {
 public:
@@ -50,6 +54,21 @@ public:
         return RunUntil([] { return Scene == SceneId::Kingdom && Campaign.phase == CampaignPhase::Running; }, 10);
     }
 
+    // From start-up into the options, where one short press turns the brief
+    // log off (a long one would flip the switch back and forth); true when
+    // the options show it off.
+    static bool TurnBriefLogOff() {
+        if (!RunUntil([] { return Scene == SceneId::Title && SceneStage == 1; }, 200)) return false;
+        HeadlessStep();
+        Tap(218, 240);  // the options button
+        if (Scene != SceneId::OptionsScreen) return false;
+        HeadlessMouseDown(100, 210);
+        HeadlessStep();
+        HeadlessMouseUp(100, 210);
+        HeadlessRun(3);
+        return OptionFlags.briefLog == 0;
+    }
+
     // Waits for the news line to come to rest, then clicks it away.
     static bool DismissNews() {
         if (!RunUntil([] { return NewsBannerShown(); }, 2000)) return false;
@@ -65,7 +84,41 @@ public:
                RunUntil([] { return Campaign.VisitStage == Visit::Audience; }, 400);
     }
 
+    // Lets the autoplayer play until the condition holds, checking after
+    // every step what must always hold; false when the condition does not
+    // come within the given number of steps or something breaks.
+    static bool AutoplayUntil(const std::function<bool()>& condition, int maxSteps) {
+        char problem[256];
+        for (int i = 0; i < maxSteps; ++i) {
+            if (condition()) return true;
+            AutoplayStep();
+            HeadlessStep();
+            if (!CheckInvariants(problem, sizeof problem)) {
+                ADD_FAILURE() << "after step " << HeadlessStepCount() << ": " << problem << "\n" << StateLine();
+                return false;
+            }
+        }
+        return condition();
+    }
+
     static const Unit& Visitor() { return UnitPool[WaitingQueue[0] < 0 ? 0 : WaitingQueue[0]]; }
+
+    // Whether a text slot shows exactly this text (its first 63 glyphs);
+    // text slot 21 lends itself for the comparison and is put back.
+    static bool SlotShows(int slot, const char* text) {
+        int32_t saved[kTextSlotWords];
+        std::memcpy(saved, TextSlots[21], sizeof saved);
+        TextToSlot(21, text);
+        const int count = TextSlots[21][0];
+        bool same = TextSlots[slot][0] == count;
+        for (int i = 1; same && i <= count && i < 64; ++i) same = TextSlots[slot][i] == TextSlots[21][i];
+        std::memcpy(TextSlots[21], saved, sizeof saved);
+        return same;
+    }
+    // Message line 0 shows `current` with `previous` above it.
+    static bool CastleLogShows(const char* previous, const char* current) {
+        return SlotShows(2, previous) && SlotShows(0, current);
+    }
 
 private:
     bool started_ = false;

@@ -6,47 +6,13 @@
 set -uo pipefail
 build=${1:?usage: window.test.sh BUILD_DIR}
 build=$(cd "$build" && pwd)
-title="Quorvath - T o r b a n - "
-
-need() { command -v "$1" >/dev/null 2>&1; }
-if ! need Xvfb || ! need xdotool || ! need xmessage; then
-    sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq xvfb xdotool x11-utils
-fi
-
-fail() { echo "FAIL: $*"; exit 1; }
-
-# A free display of our own; -noreset keeps the server up between clients.
-display=""
-for n in $(seq 71 120); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || fail "no free X display"
-Xvfb "$display" -screen 0 1280x800x24 -noreset >/dev/null 2>&1 &
-xvfb=$!
-game=""
-other=""
-cleanup() {
-    [ -n "$game" ] && kill "$game" 2>/dev/null
-    [ -n "$other" ] && kill "$other" 2>/dev/null
-    kill "$xvfb" 2>/dev/null
-    wait 2>/dev/null
-}
-trap cleanup EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+source "$(dirname "$0")/x11_session.sh"
+start_x11
 
 SDL_AUDIODRIVER=dummy "$build/quorvath" &
 game=$!
 
-wid=""
-for _ in $(seq 100); do
-    wid=$(xdotool search --name "^${title}\$" 2>/dev/null | head -n 1)
-    [ -n "$wid" ] && break
-    sleep 0.1
-done
-[ -n "$wid" ] || fail "no window titled '$title' appeared"
+wid=$(find_game_window) || exit 1
 geometry=$(xdotool getwindowgeometry "$wid" | sed -n 's/ *Geometry: //p')
 [ "$geometry" = "960x640" ] || fail "window is $geometry, not 960x640"
 echo "window $wid, $geometry"
@@ -93,15 +59,4 @@ else
     echo "note: gdb cannot attach here; the step rate was not measured"
 fi
 
-xdotool windowfocus "$wid"
-xdotool key --window "$wid" Escape
-for _ in $(seq 20); do
-    kill -0 "$game" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$game" 2>/dev/null && fail "Escape did not end the game within 2 s"
-wait "$game"
-code=$?
-game=""
-[ "$code" -eq 0 ] || fail "exit code $code"
-echo "Escape ended the game with exit code 0"
+escape_ends_game "$wid"

@@ -5,10 +5,12 @@
 #include "tools/sim/autoplay.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "battlefield/unit.h"
 #include "campaign/audience.h"
 #include "campaign/campaign.h"
+#include "campaign/end_sequences.h"
 #include "campaign/news.h"
 #include "flow/buttons.h"
 #include "flow/scene.h"
@@ -28,7 +30,6 @@ constexpr int kMaxHeroes = 14;     // and never beyond this many
 constexpr int kChargeCrowd = 6;    // this many waiting, none wanting gear: charge
 constexpr float kMinSpeed = 2;     // slower heroes take too long to reach the front
 constexpr float kSlowPenalty = 4;  // in score, per point of speed below that
-constexpr int kClickGuard = 30;      // the end banners ignore clicks this long
 
 // ---- The hand -------------------------------------------------------------
 
@@ -179,23 +180,30 @@ int GearChoices(const Unit& hero, int32_t category, int32_t* out) {
     return n;
 }
 
-// The best gear for the hero among what it wears and what is held. The
-// choices come in a fixed order and only a strictly better score replaces
-// the best, so equipping one piece of it leaves the rest of it the best.
+// The best gear for the hero among what it wears and what is held; between
+// two as good, the one that keeps more of what is worn, so that the hero is
+// not made to change for nothing and each piece put on keeps the rest of
+// the best gear the best.
 Loadout BestLoadout(const Unit& hero) {
     int32_t choices[4][kItemsPerCategory + 1];
     int count[4];
     for (int32_t c = 0; c < 4; ++c) count[c] = GearChoices(hero, c, choices[c]);
     Loadout best = {{-1, -1, -1, -1}};
     float bestScore = -1e9f;
+    int bestKept = -1;
     for (int a = 0; a < count[0]; ++a)
         for (int b = 0; b < count[1]; ++b)
             for (int h = 0; h < count[2]; ++h)
                 for (int s = 0; s < count[3]; ++s) {
                     const Loadout gear = {{choices[0][a], choices[1][b], choices[2][h], choices[3][s]}};
                     const float score = LoadoutScore(hero, gear);
-                    if (score > bestScore) {
+                    int kept = 0;
+                    for (int32_t c = 0; c < 4; ++c) kept += gear.id[c] == WornId(hero, c);
+                    const bool better = score > bestScore + 0.01f;
+                    const bool asGood = score >= bestScore - 0.01f;
+                    if (better || (asGood && kept > bestKept)) {
                         bestScore = score;
+                        bestKept = kept;
                         best = gear;
                     }
                 }
@@ -277,7 +285,7 @@ bool NewsWaiting() { return InKingdom() && NewsBannerWaitingForClick(); }
 bool NewsComing() { return InKingdom() && NewsBannerShown(); }
 bool EndBannerWaiting() {
     const bool over = Campaign.phase == CampaignPhase::Victory || Campaign.phase == CampaignPhase::Defeat;
-    return InKingdom() && over && Campaign.EndStage == 2 && Campaign.endTimer > kClickGuard;
+    return InKingdom() && over && Campaign.EndStage == 2 && Campaign.endTimer > kEndClickGuard;
 }
 
 bool ShopOpen() { return Visiting(Visit::Shop) && shopStage == 1; }
