@@ -8,8 +8,10 @@
 // hook that records them instead of drawing; GameStep is timed alone (logic
 // and submission), then the recorded calls are drawn into the cleared frame
 // and timed (rasterisation). The game reads nothing back from the frame, so
-// it plays exactly as it would. The kingdom frame with the most pixels to
-// draw is kept, with the texture slots as they were (hero pictures are
+// it plays exactly as it would. Text in the system font (the equip bar's
+// descriptions) is blended into the frame by the text service itself, not
+// through DrawSprite: it counts with the logic, and the replayed frame lacks
+// it. The kingdom frame with the most pixels to draw is kept, with the texture slots as they were (hero pictures are
 // painted during the game), for the benchmarks that draw it again and again.
 //
 // Targets on one core: game logic plus submission under 0.5 ms; the
@@ -22,6 +24,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include <sys/mman.h>
@@ -200,7 +203,17 @@ void PrintSlowest(const char* what, const std::vector<double>& times) {
 bool Prepare() {
     if (prepared) return preparedOk;
     prepared = true;
+    // The game's pictures lie beside the executable, wherever it is started from.
+    std::error_code error;
+    std::filesystem::current_path(std::filesystem::read_symlink("/proc/self/exe", error).parent_path(), error);
     if (!HeadlessStart(1) || !SdlReplayStart()) return false;
+    // Timing a frame of holes would flatter the rasteriser.
+    for (int slot : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 16}) {
+        if (!TextureLoaded(slot)) {
+            std::fprintf(stderr, "a picture is missing (slot %d): build the whole tree first\n", slot);
+            return false;
+        }
+    }
     void* shared = mmap(nullptr, sizeof(PlayTimes) * kPlays, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (shared == MAP_FAILED) return false;
     plays = static_cast<PlayTimes*>(shared);
