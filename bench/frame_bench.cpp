@@ -3,7 +3,7 @@
 // list of draw calls.
 //
 // Set-up lets the autoplayer (tools/sim/autoplay.h) play one whole game
-// with its ending (seed 1: about 12700 steps), three times over. Every step
+// with its ending (seed 1: about 13000 steps), three times over. Every step
 // runs as the shell runs it, except that DrawSprite hands its calls to a
 // hook that records them instead of drawing; GameStep is timed alone (logic
 // and submission), then the recorded calls are drawn into the cleared frame
@@ -11,8 +11,9 @@
 // it plays exactly as it would. Text in the system font (the equip bar's
 // descriptions) is blended into the frame by the text service itself, not
 // through DrawSprite: it counts with the logic, and the replayed frame lacks
-// it. The kingdom frame with the most pixels to draw is kept, with the texture slots as they were (hero pictures are
-// painted during the game), for the benchmarks that draw it again and again.
+// it. The kingdom frame with the most pixels to draw is kept, with the
+// texture slots as they were (hero pictures are painted during the game),
+// for the benchmarks that draw it again and again.
 //
 // Targets on one core: game logic plus submission under 0.5 ms; the
 // busiest frame rasterised in under 4 ms; ours at least 3 times as fast as
@@ -46,7 +47,7 @@
 namespace {
 
 constexpr int kPlays = 3;           // the same game played this many times
-constexpr int kMaxSteps = 40000;    // seed 1 takes about 12700 steps
+constexpr int kMaxSteps = 40000;    // seed 1 takes about 13000 steps
 constexpr int kMaxCalls = 4096;
 
 struct DrawList {
