@@ -10,8 +10,10 @@
 //  - the tint modulating the texel's colour and alpha;
 //  - normal alpha blending, additive (one/one) or darkening
 //    (zero/one-minus-source-colour).
-// Unrotated quads, nearly every call, take a fast path with one texel row
-// per screen row and one texel column per screen column.
+// Unrotated quads, nearly every call, take a fast path that reads and
+// tints each texel once and fills the pixels it covers; rotated quads find
+// the covered stretch of each row before drawing it. Both give exactly the
+// pixels that testing and sampling every pixel on its own would.
 #include "platform/sprite.h"
 
 #include <algorithm>
@@ -196,7 +198,9 @@ void DrawAxisAligned(const Quad& q, const uint32_t* tex, const Tint& tint, int s
                 }
             }
             uint32_t* row = fb + py * kScreenWidth;
-            for (int i = 0; i < shownCount; ++i) BlendRun<M>(row + shown[i].first, row + shown[i].last, shown[i].source);
+            for (int i = 0; i < shownCount; ++i) {
+                BlendRun<M>(row + shown[i].first, row + shown[i].last, shown[i].source);
+            }
         }
         return;
     }

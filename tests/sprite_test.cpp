@@ -278,8 +278,8 @@ bool InsideTriangle(double ax, double ay, double bx, double by, double cx, doubl
 TEST_F(SpriteTest, RotatedDrawingMatchesThePixelByPixelRules) {
     std::mt19937 random(11);
     for (int i = 0; i < kTextureSize * kTextureSize; ++i) {
-        const uint32_t kind = random() % 3;
-        pixels[i] = kind == 0 ? 0u : kind == 1 ? 0x80000000u | (random() & 0xFFFFFF) : 0xFF000000u | (random() & 0xFFFFFF);
+        const uint32_t kind = random() % 3, colour = random() & 0xFFFFFF;
+        pixels[i] = kind == 0 ? 0u : kind == 1 ? 0x80000000u | colour : 0xFF000000u | colour;
     }
     struct Case {
         float x, y, scale, angle;
