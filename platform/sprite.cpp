@@ -355,7 +355,7 @@ void DrawTriangle(const double* tx, const double* ty, const Quad& q, const uint3
     if (m.det == 0) return;
     // Texels at least this many pixels across are drawn a stretch at a time
     // (the victory banner zooms in at twelve times); smaller ones pixel by pixel.
-    constexpr double kWideTexel = 8;
+    constexpr double kWideTexel = 4;
     const bool wideTexels = std::min(std::hypot(m.ux, m.uy) / srcW, std::hypot(m.vx, m.vy) / srcH) >= kWideTexel;
     uint32_t* fb = Framebuffer();
 
