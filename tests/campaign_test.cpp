@@ -38,8 +38,8 @@ constexpr int kMenuX = 440, kMenuY = 300;
 int ShelfX(int slot) { return 144 + 64 * (slot % 5) + 32; }
 int ShelfY(int slot) { return 18 + 64 * (slot / 5) + 32; }
 
-bool SlotShows(int slot, const char* text) { return GameDriver::SlotShows(slot, text); }
-bool CastleLogShows(const char* previous, const char* current) { return GameDriver::CastleLogShows(previous, current); }
+// Message line 0 shows `current` with `previous` above it.
+bool CastleLogShows(const char* previous, const char* current) { return SlotShows(2, previous) && SlotShows(0, current); }
 
 int HeroCount() {
     int n = 0;

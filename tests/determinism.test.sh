@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # One seed and one input give one game. The autoplayer plays a while and its
 # pointer input is recorded; the recording is played back twice, once with
-# the frames left unpainted. The state hash every 60 steps and the last
+# the frames left unpainted and the mixer not rendered. The state hash every 60 steps and the last
 # frame's pixels must be the same; another seed must give another game.
 set -uo pipefail
 build=${1:?usage: determinism.test.sh BUILD_DIR}
@@ -21,8 +21,8 @@ run() {  # NAME SEED ARGS...: the state line every 60 steps into NAME.txt
 
 run played 5 --autoplay --record "$tmp/input.txt" --shot $steps:"$tmp/played.png"
 run replayed 5 --script "$tmp/input.txt" --shot $steps:"$tmp/replayed.png"
-run unpainted 5 --script "$tmp/input.txt" --no-pixels
-run otherseed 6 --script "$tmp/input.txt" --no-pixels
+run unpainted 5 --script "$tmp/input.txt" --no-pixels --silent
+run otherseed 6 --script "$tmp/input.txt" --no-pixels --silent
 
 clicks=$(grep -c ' down ' "$tmp/input.txt")
 echo "the autoplayer pressed the button $clicks times in $steps steps"
@@ -33,7 +33,7 @@ lines=$(wc -l <"$tmp/played.hashes")
 
 cmp -s "$tmp/played.hashes" "$tmp/replayed.hashes" ||
     fail "the replayed input gave another game: $(diff "$tmp/played.hashes" "$tmp/replayed.hashes" | head -n 2)"
-cmp -s "$tmp/played.hashes" "$tmp/unpainted.hashes" || fail "leaving the frames unpainted changed the game"
+cmp -s "$tmp/played.hashes" "$tmp/unpainted.hashes" || fail "leaving the frames unpainted and the sound unmade changed the game"
 cmp -s "$tmp/played.png" "$tmp/replayed.png" || fail "the last frames differ"
 [ "$(stat -c %s "$tmp/played.png")" -gt 20000 ] || fail "the last frame is nearly empty"
 cmp -s "$tmp/played.hashes" "$tmp/otherseed.hashes" && fail "another seed gave the same game"

@@ -4,14 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 
 #include "battlefield/unit.h"
 #include "campaign/campaign.h"
 #include "campaign/news.h"
 #include "flow/scene.h"
-#include "platform/text.h"
 #include "tools/sim/autoplay.h"
 #include "tools/sim/headless.h"
 #include "tools/sim/invariants.h"
@@ -102,23 +100,6 @@ public:
     }
 
     static const Unit& Visitor() { return UnitPool[WaitingQueue[0] < 0 ? 0 : WaitingQueue[0]]; }
-
-    // Whether a text slot shows exactly this text (its first 63 glyphs);
-    // text slot 21 lends itself for the comparison and is put back.
-    static bool SlotShows(int slot, const char* text) {
-        int32_t saved[kTextSlotWords];
-        std::memcpy(saved, TextSlots[21], sizeof saved);
-        TextToSlot(21, text);
-        const int count = TextSlots[21][0];
-        bool same = TextSlots[slot][0] == count;
-        for (int i = 1; same && i <= count && i < 64; ++i) same = TextSlots[slot][i] == TextSlots[21][i];
-        std::memcpy(TextSlots[21], saved, sizeof saved);
-        return same;
-    }
-    // Message line 0 shows `current` with `previous` above it.
-    static bool CastleLogShows(const char* previous, const char* current) {
-        return SlotShows(2, previous) && SlotShows(0, current);
-    }
 
 private:
     bool started_ = false;

@@ -19,8 +19,6 @@
 
 namespace {
 
-bool SlotShows(int slot, const char* text) { return GameDriver::SlotShows(slot, text); }
-
 // A press the input sees down for exactly one step.
 void Flick(int x, int y) {
     HeadlessMouseDown(x, y);

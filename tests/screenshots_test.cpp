@@ -6,6 +6,7 @@
 // to screens/ in the build folder for a person to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -24,7 +25,9 @@
 #include "items/equip_bar.h"
 #include "items/shop.h"
 #include "platform/graphics.h"
+#include "platform/sjis.h"
 #include "tests/game_driver.h"
+#include "tests/text_slot_check.h"
 
 namespace {
 
@@ -151,12 +154,23 @@ TEST(Screens, OfAGameTheAutoplayerWins) {
 
     // The opening news: a dark band across the dimmed screen holds the white
     // line; the prompt below it waits for a click. Under the dimming and the
-    // band even white comes out no brighter than 47.
+    // band even white comes out no brighter than 47, so beside the line
+    // nothing in the band is brighter.
     ASSERT_TRUE(Capture("news", [] { return NewsBannerWaitingForClick(); }, 400));
-    const int band = 480 * 2 * 32 * 2;
-    EXPECT_GT(CountPixels(0, 64, 480, 32, [](uint32_t p) { return NoBrighterThan(p, 47); }), band * 6 / 10);
-    EXPECT_GT(CountPixels(0, 64, 480, 32, White), 400);  // the line
-    EXPECT_EQ(CountPixels(0, 64, 480, 32, [](uint32_t p) { return !White(p) && !NoBrighterThan(p, 47); }), 0);
+    int lineLeft = kScreenWidth, lineRight = -1;
+    for (int py = 128; py < 192; ++py) {
+        for (int px = 0; px < kScreenWidth; ++px) {
+            if (!White(ScreenPixel(px, py))) continue;
+            lineLeft = std::min(lineLeft, px);
+            lineRight = std::max(lineRight, px);
+        }
+    }
+    EXPECT_GT(lineRight - lineLeft, 400);  // a line of text, in white
+    const int edge = 4;  // the letters' own dark edge
+    const int besideLeft = std::max(0, lineLeft - edge) / 2, besideRight = (lineRight + edge) / 2 + 1;
+    const auto dark = [](uint32_t p) { return NoBrighterThan(p, 47); };
+    EXPECT_EQ(CountPixels(0, 64, besideLeft, 32, dark), besideLeft * 2 * 64);
+    EXPECT_EQ(CountPixels(besideRight, 64, 480 - besideRight, 32, dark), (480 - besideRight) * 2 * 64);
     EXPECT_GT(PictureOnScreen(kSystemSheet, 16 * ((FrameCounter / 10) % 2 + 5), 0, 16, 16, 208, 128, 4).Fraction(),
               0.99);
 
@@ -169,8 +183,12 @@ TEST(Screens, OfAGameTheAutoplayerWins) {
         EXPECT_GT(IconOnScreen(icon, kAudienceRowX + kButtonRowPitch * cell.column,
                                kAudienceRowY + kButtonRowPitch * cell.row).Fraction(), 0.99) << icon;
     }
-    const uint32_t card = ScreenPixel(2 * 170, 2 * 270);  // the card's panel, below its numbers
-    EXPECT_GT(card & 0xFF, (card >> 16 & 0xFF) + 20) << std::hex << card;
+    // The card names the hero and his temperament in white.
+    char name[64];
+    std::snprintf(name, sizeof name, "%s：ＬＶ%d"_sj, GameDriver::Visitor().name, GameDriver::Visitor().level);
+    EXPECT_TRUE(SlotShows(11, name));
+    EXPECT_GT(CountPixels(8, 168, 172, 16, White), 40);
+    EXPECT_GT(CountPixels(8, 184, 172, 16, White), 40);
 
     // The merchant's shop: fifteen buttons, and the way back.
     ASSERT_TRUE(Capture("shop", [] { return Campaign.VisitStage == Visit::Shop && shopStage == 1 && NoRipple(); },

@@ -30,6 +30,7 @@
 #include "platform/input.h"
 #include "platform/sjis.h"
 #include "tests/game_driver.h"
+#include "tests/text_slot_check.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ TEST_P(Victory, TheAutoplayerWinsAndTheEndingLeadsBackToTheTitle) {
     ASSERT_TRUE(GameDriver::AutoplayUntil([] { return EndingStage() == 2; }, 60));
     char line[128];
     std::snprintf(line, sizeof line, "ゆうしゃ%s！！"_sj, champion.name);
-    EXPECT_TRUE(GameDriver::SlotShows(1, line));
+    EXPECT_TRUE(SlotShows(1, line));
 
     ASSERT_TRUE(GameDriver::AutoplayUntil([] { return Scene == SceneId::Title; }, 200));
     EXPECT_EQ(SceneStage, 0);  // the title fades in again
@@ -120,7 +121,7 @@ TEST(Defeat, AKingWhoNeverSendsAnyoneOutLosesAndTheMusicStops) {
 
     // The banner settles, the lines appear, the king clicks, and the title fades in.
     ASSERT_TRUE(GameDriver::AutoplayUntil([] { return Campaign.EndStage == 2; }, 400));
-    EXPECT_TRUE(GameDriver::CastleLogShows("とうとうわがくにはモンスターによって"_sj, "しんりゃくされてしまいました！！"_sj));
+    EXPECT_TRUE(SlotShows(2, "とうとうわがくにはモンスターによって"_sj) && SlotShows(0, "しんりゃくされてしまいました！！"_sj));
     ASSERT_TRUE(GameDriver::AutoplayUntil([] { return Scene == SceneId::Title; }, 200));
     EXPECT_EQ(SceneStage, 0);
     EXPECT_EQ(Campaign.phase, CampaignPhase::SetUp);

@@ -35,6 +35,7 @@ int stepsRun = 0;
 bool recordingInput = false;
 std::vector<ScriptEvent> recordedInput;
 
+bool renderingAudio = true;
 bool capturingAudio = false;
 std::vector<int16_t> audioCapture;
 float stepAudio[kMixerFramesPerStep * kMixerChannels];
@@ -46,6 +47,7 @@ int16_t ToPcm16(float v) { return static_cast<int16_t>(v * 32767.0f); }
 
 // What the audio callback does in the window, once per step instead.
 void RenderStepAudio() {
+    if (!renderingAudio) return;
     MixerRender(stepAudio, kMixerFramesPerStep);
     if (!capturingAudio) return;
     if (audioCapture.size() >= kMaxCaptureSamples) {
@@ -147,6 +149,7 @@ bool HeadlessStart(uint32_t seed) {
     recordedInput.clear();
     LeftButtonMessage = false;
     audioCapture.clear();
+    renderingAudio = true;
     SeedRandom(seed);
     SetMixerHeadless(true);  // no audio device: the steps render the mixer
     return StartGameServices(ReadScriptedMouse);
@@ -206,6 +209,8 @@ std::string ScriptText(const std::vector<ScriptEvent>& events) {
     }
     return text.str();
 }
+
+void HeadlessRenderAudio(bool on) { renderingAudio = on; }
 
 void HeadlessCaptureAudio(bool on) { capturingAudio = on; }
 

@@ -53,6 +53,9 @@ std::string ScriptText(const std::vector<ScriptEvent>& events);
 // (left, right interleaved), in step time, from the step it was turned on,
 // for at most kMaxCaptureSteps steps.
 inline constexpr int kMaxCaptureSteps = 36000;
+// A run that needs no sound (a long soak) may skip rendering the mixer:
+// nothing the game decides depends on it. On unless turned off.
+void HeadlessRenderAudio(bool on);
 void HeadlessCaptureAudio(bool on);
 const std::vector<int16_t>& HeadlessAudio();
 // Everything captured so far as a 16-bit PCM WAV file.

@@ -37,12 +37,14 @@ struct Options {
     int trace = 0;             // print the state line every this many steps
     long soak = 0;             // field steps to play in soak mode
     bool pixels = true;        // false: the frames are not painted (screenshots come out black)
+    bool sound = true;         // false: the mixer is not rendered
 };
 
 void Usage() {
     std::fprintf(stderr,
                  "usage: quorvath-sim [--seed N] [--steps N] [--script FILE | --autoplay [--passive-king]]\n"
-                 "                    [--shot STEP:FILE.png]... [--audio FILE.wav] [--record FILE] [--trace N] [--no-pixels]\n"
+                 "                    [--shot STEP:FILE.png]... [--audio FILE.wav] [--record FILE] [--trace N]\n"
+                 "                    [--no-pixels] [--silent]\n"
                  "       quorvath-sim [--seed N] [--steps N] --soak FIELD_STEPS\n");
 }
 
@@ -69,6 +71,10 @@ bool ParseArguments(int argc, char** argv, Options* o) {
             o->pixels = false;
             continue;
         }
+        if (arg == "--silent") {
+            o->sound = false;
+            continue;
+        }
         if (arg == "--passive-king") {
             o->passiveKing = true;
             continue;
@@ -79,7 +85,7 @@ bool ParseArguments(int argc, char** argv, Options* o) {
             o->steps = static_cast<int>(n);
         } else if (arg == "--trace" && hasValue && ParseNumber(argv[i + 1], 1, 100000000L, &n)) {
             o->trace = static_cast<int>(n);
-        } else if (arg == "--soak" && hasValue && ParseNumber(argv[i + 1], 1, 1000000000000L, &n)) {
+        } else if (arg == "--soak" && hasValue && ParseNumber(argv[i + 1], 1, 2000000000L, &n)) {  // the step count stays within an int
             o->soak = n;
         } else if (arg == "--record" && hasValue) {
             o->record = Absolute(argv[i + 1]);
@@ -156,8 +162,10 @@ long NewFieldSteps(int32_t* lastDayClock) {
 // every step. A game in which nothing moves for a long time is a fault too.
 int Soak(const Options& options) {
     constexpr int kLongestStandstill = 20000;  // steps; an ending and a title take far fewer
-    // Only the game's state is checked, and nothing in it depends on pixels.
+    // Only the game's state is checked, and nothing in it depends on what is
+    // seen or heard.
     SetFramePainting(false);
+    HeadlessRenderAudio(false);
     AutoplayStart();
     long fieldSteps = 0;
     int32_t lastDayClock = 0;
@@ -218,6 +226,7 @@ int main(int argc, char** argv) {
         return status;
     }
     SetFramePainting(options.pixels);
+    HeadlessRenderAudio(options.sound || !options.audio.empty());
     HeadlessQueue(events);
     HeadlessCaptureAudio(!options.audio.empty());
     HeadlessRecordInput(!options.record.empty());
