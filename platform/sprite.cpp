@@ -10,8 +10,10 @@
 //  - the tint modulating the texel's colour and alpha;
 //  - normal alpha blending, additive (one/one) or darkening
 //    (zero/one-minus-source-colour).
-// Unrotated quads, nearly every call, take a fast path with one texel row
-// per screen row and one texel column per screen column.
+// Unrotated quads, nearly every call, take a fast path that reads and
+// tints each texel once and fills the pixels it covers; rotated quads find
+// the covered stretch of each row before drawing it. Both give exactly the
+// pixels that testing and sampling every pixel on its own would.
 #include "platform/sprite.h"
 
 #include <algorithm>
@@ -42,38 +44,71 @@ inline Mode ModeOf(int blend) {
     return Mode::Normal;
 }
 
-// Modulates a texel by the tint and blends it onto the framebuffer pixel.
+// A texel modulated by the tint: its four channels, 0..255.
+struct Source {
+    uint32_t a, r, g, b;
+};
+
+inline Source Modulate(uint32_t texel, const Tint& t) {
+    return {Mul255(texel >> 24, t.a), Mul255((texel >> 16) & 0xFF, t.r), Mul255((texel >> 8) & 0xFF, t.g),
+            Mul255(texel & 0xFF, t.b)};
+}
+
+// Blends a tinted texel onto the framebuffer pixel.
 template <Mode M>
-inline void BlendTexel(uint32_t& dst, uint32_t texel, const Tint& t) {
-    const uint32_t sa = Mul255(texel >> 24, t.a);
-    const uint32_t sr = Mul255((texel >> 16) & 0xFF, t.r);
-    const uint32_t sg = Mul255((texel >> 8) & 0xFF, t.g);
-    const uint32_t sb = Mul255(texel & 0xFF, t.b);
+inline void Blend(uint32_t& dst, const Source& s) {
+    if (M == Mode::Normal && s.a == 0) return;
     const uint32_t dr = (dst >> 16) & 0xFF, dg = (dst >> 8) & 0xFF, db = dst & 0xFF;
     uint32_t r, g, b;
     if constexpr (M == Mode::Add) {
-        r = std::min<uint32_t>(255, dr + sr);
-        g = std::min<uint32_t>(255, dg + sg);
-        b = std::min<uint32_t>(255, db + sb);
+        r = std::min<uint32_t>(255, dr + s.r);
+        g = std::min<uint32_t>(255, dg + s.g);
+        b = std::min<uint32_t>(255, db + s.b);
     } else if constexpr (M == Mode::Darken) {
-        r = Mul255(dr, 255 - sr);
-        g = Mul255(dg, 255 - sg);
-        b = Mul255(db, 255 - sb);
+        r = Mul255(dr, 255 - s.r);
+        g = Mul255(dg, 255 - s.g);
+        b = Mul255(db, 255 - s.b);
     } else {
-        if (sa == 0) return;
-        const uint32_t ia = 255 - sa;
-        r = (sr * sa + dr * ia + 255) >> 8;
-        g = (sg * sa + dg * ia + 255) >> 8;
-        b = (sb * sa + db * ia + 255) >> 8;
+        const uint32_t ia = 255 - s.a;
+        r = (s.r * s.a + dr * ia + 255) >> 8;
+        g = (s.g * s.a + dg * ia + 255) >> 8;
+        b = (s.b * s.a + db * ia + 255) >> 8;
     }
     dst = 0xFF000000u | (r << 16) | (g << 8) | b;
+}
+
+template <Mode M>
+inline void BlendTexel(uint32_t& dst, uint32_t texel, const Tint& t) {
+    Blend<M>(dst, Modulate(texel, t));
+}
+
+// One tinted texel over the pixels first..last of a row. In normal blending
+// an opaque source replaces what is there ((s * 255 + d * 0 + 255) >> 8 is
+// s), so the run is simply filled: the scenery, most of every frame.
+template <Mode M>
+inline void BlendRun(uint32_t* first, uint32_t* last, const Source& s) {
+    if constexpr (M == Mode::Normal) {
+        if (s.a == 0) return;
+        if (s.a == 255) {
+            std::fill(first, last + 1, 0xFF000000u | (s.r << 16) | (s.g << 8) | s.b);
+            return;
+        }
+    }
+    for (uint32_t* p = first; p <= last; ++p) Blend<M>(*p, s);
+}
+
+// floor() as an int, inline: without SSE4.1 std::floor is a library call,
+// and rotated quads take one per pixel. Exact for every value an int holds.
+inline int FloorToInt(double v) {
+    const int i = static_cast<int>(v);  // toward zero
+    return i - (i > v);
 }
 
 // Bilinear sample at texel-space coordinates (u, v), texel centres at +0.5.
 inline uint32_t SampleBilinear(const uint32_t* tex, double u, double v) {
     const double tu = u - 0.5, tv = v - 0.5;
-    const double fu = std::floor(tu), fv = std::floor(tv);
-    const int x0 = static_cast<int>(fu), y0 = static_cast<int>(fv);
+    const int x0 = FloorToInt(tu), y0 = FloorToInt(tv);
+    const double fu = x0, fv = y0;
     const uint32_t wx = static_cast<uint32_t>((tu - fu) * 256.0);
     const uint32_t wy = static_cast<uint32_t>((tv - fv) * 256.0);
     const uint32_t t00 = tex[(y0 & kTexMask) * kTextureSize + (x0 & kTexMask)];
@@ -106,6 +141,13 @@ inline void CoveredSpan(double lo, double hi, int limit, int* first, int* last) 
 
 inline double Centre(int p) { return p + 0.5; }
 
+// Screen columns first..last that all sample texel column `column`, and
+// that texel tinted, in the texel row being drawn.
+struct TexelRun {
+    int column, first, last;
+    Source source;
+};
+
 template <Mode M>
 void DrawAxisAligned(const Quad& q, const uint32_t* tex, const Tint& tint, int srcX, int srcY, int srcW,
                      int srcH, bool bilinear) {
@@ -123,18 +165,41 @@ void DrawAxisAligned(const Quad& q, const uint32_t* tex, const Tint& tint, int s
     uint32_t* fb = Framebuffer();
 
     if (!bilinear) {
-        int columns[kScreenWidth];
+        // Neighbouring screen columns that show the same texel column form
+        // a run (a texel is two or more pixels wide), and neighbouring rows
+        // that show the same texel row share its texels: each texel is read
+        // and tinted once, and transparent ones are left out of the rows.
+        TexelRun runs[kScreenWidth];
+        int runCount = 0;
         for (int px = x0; px <= x1; ++px) {
             const int u = static_cast<int>(std::floor(srcX + (Centre(px) - q.x[0]) * du));
-            columns[px] = std::clamp(u, srcX, srcX + srcW - 1) & kTexMask;
+            const int column = std::clamp(u, srcX, srcX + srcW - 1) & kTexMask;
+            if (runCount > 0 && runs[runCount - 1].column == column) {
+                ++runs[runCount - 1].last;
+            } else {
+                runs[runCount++] = {column, px, px, {}};
+            }
         }
+        TexelRun shown[kScreenWidth];  // the runs of the current texel row whose texel is not 0
+        int shownCount = 0;
+        int texelRow = -1;
         for (int py = y0; py <= y1; ++py) {
             const int v = static_cast<int>(std::floor(srcY + (Centre(py) - q.y[0]) * dv));
-            const uint32_t* texRow = tex + (std::clamp(v, srcY, srcY + srcH - 1) & kTexMask) * kTextureSize;
+            const int rowOfTexels = std::clamp(v, srcY, srcY + srcH - 1) & kTexMask;
+            if (rowOfTexels != texelRow) {
+                texelRow = rowOfTexels;
+                const uint32_t* texels = tex + texelRow * kTextureSize;
+                shownCount = 0;
+                for (int i = 0; i < runCount; ++i) {
+                    const uint32_t texel = texels[runs[i].column];
+                    if (texel == 0) continue;
+                    shown[shownCount] = runs[i];
+                    shown[shownCount++].source = Modulate(texel, tint);
+                }
+            }
             uint32_t* row = fb + py * kScreenWidth;
-            for (int px = x0; px <= x1; ++px) {
-                const uint32_t texel = texRow[columns[px]];
-                if (texel != 0) BlendTexel<M>(row[px], texel, tint);
+            for (int i = 0; i < shownCount; ++i) {
+                BlendRun<M>(row + shown[i].first, row + shown[i].last, shown[i].source);
             }
         }
         return;
@@ -162,6 +227,110 @@ inline bool OwnsBoundary(double ax, double ay, double bx, double by) {
     return (dy == 0 && dx > 0) || dy < 0;
 }
 
+// One edge of a triangle as the pixel test sees it: a pixel centre passes
+// when the edge function is positive there, or zero on an edge that owns
+// its boundary.
+struct EdgeTest {
+    double ax, ay, bx, by;
+    bool owns;
+};
+
+inline bool Passes(const EdgeTest& e, double sx, double sy) {
+    const double value = Edge(e.ax, e.ay, e.bx, e.by, sx, sy);
+    return value > 0 || (value == 0 && e.owns);
+}
+
+// Along a row the edge function, rounding and all, only ever falls or only
+// ever rises as x grows (each operation in it is monotonic in x), so the
+// pixels that pass one edge are one unbroken stretch of the row: a leading
+// one when the edge runs downwards, a trailing one when it runs upwards.
+// Narrows first..last to that stretch by halving, exactly as testing every
+// pixel would; first > last when no pixel passes.
+void NarrowToEdge(const EdgeTest& e, double sy, int* first, int* last) {
+    if (*first > *last) return;
+    const double dy = e.by - e.ay;
+    if (dy == 0) {  // the same for the whole row
+        if (!Passes(e, Centre(*first), sy)) *last = *first - 1;
+        return;
+    }
+    int lo = *first, hi = *last;
+    if (dy > 0) {
+        if (!Passes(e, Centre(lo), sy)) {
+            *last = *first - 1;
+            return;
+        }
+        while (lo < hi) {  // the last pixel that passes
+            const int mid = lo + (hi - lo + 1) / 2;
+            if (Passes(e, Centre(mid), sy)) lo = mid;
+            else hi = mid - 1;
+        }
+        *last = lo;
+    } else {
+        if (!Passes(e, Centre(hi), sy)) {
+            *last = *first - 1;
+            return;
+        }
+        while (lo < hi) {  // the first pixel that passes
+            const int mid = lo + (hi - lo) / 2;
+            if (Passes(e, Centre(mid), sy)) hi = mid;
+            else lo = mid + 1;
+        }
+        *first = lo;
+    }
+}
+
+// The quad is the texel rectangle under one affine map; this is its
+// inverse: which texel coordinates a screen point shows.
+struct InverseMap {
+    double x0, y0;  // the quad's top-left corner
+    double ux, uy, vx, vy, det;
+    int srcX, srcY, srcW, srcH;
+};
+
+inline void TexelCoordinates(const InverseMap& m, double sx, double sy, double* u, double* v) {
+    const double rx = sx - m.x0, ry = sy - m.y0;
+    const double a = (rx * m.vy - ry * m.vx) / m.det;
+    const double b = (m.ux * ry - m.uy * rx) / m.det;
+    *u = m.srcX + a * m.srcW;
+    *v = m.srcY + b * m.srcH;
+}
+
+// The texel containing the sample, kept inside the texel rectangle.
+inline void NearestTexel(const InverseMap& m, double sx, double sy, int* iu, int* iv) {
+    double u, v;
+    TexelCoordinates(m, sx, sy, &u, &v);
+    *iu = std::clamp(FloorToInt(u), m.srcX, m.srcX + m.srcW - 1);
+    *iv = std::clamp(FloorToInt(v), m.srcY, m.srcY + m.srcH - 1);
+}
+
+// Along a row both texel coordinates only ever rise or only ever fall, each
+// operation being monotonic in x, so the pixels from `from` on that show
+// texel (iu, iv) are one stretch. Its last pixel, found by doubling the
+// stride and then halving it: a texel many pixels wide is looked up a few
+// times instead of once per pixel.
+int LastPixelOfTexel(const InverseMap& m, double sy, int from, int last, int iu, int iv) {
+    auto shows = [&](int px) {
+        int u, v;
+        NearestTexel(m, Centre(px), sy, &u, &v);
+        return u == iu && v == iv;
+    };
+    int good = from, bad = last + 1, stride = 1;
+    while (good + stride < bad) {
+        if (!shows(good + stride)) {
+            bad = good + stride;
+            break;
+        }
+        good += stride;
+        stride *= 2;
+    }
+    while (bad - good > 1) {
+        const int mid = good + (bad - good) / 2;
+        if (shows(mid)) good = mid;
+        else bad = mid;
+    }
+    return good;
+}
+
 template <Mode M>
 void DrawTriangle(const double* tx, const double* ty, const Quad& q, const uint32_t* tex, const Tint& tint,
                   int srcX, int srcY, int srcW, int srcH, bool bilinear) {
@@ -172,42 +341,45 @@ void DrawTriangle(const double* tx, const double* ty, const Quad& q, const uint3
         std::swap(bx, cx);
         std::swap(by, cy);
     }
-    const bool ownAB = OwnsBoundary(ax, ay, bx, by);
-    const bool ownBC = OwnsBoundary(bx, by, cx, cy);
-    const bool ownCA = OwnsBoundary(cx, cy, ax, ay);
+    const EdgeTest edges[3] = {{ax, ay, bx, by, OwnsBoundary(ax, ay, bx, by)},
+                               {bx, by, cx, cy, OwnsBoundary(bx, by, cx, cy)},
+                               {cx, cy, ax, ay, OwnsBoundary(cx, cy, ax, ay)}};
 
     int x0, x1, y0, y1;
     CoveredSpan(std::min({ax, bx, cx}), std::max({ax, bx, cx}) + 1, kScreenWidth, &x0, &x1);
     CoveredSpan(std::min({ay, by, cy}), std::max({ay, by, cy}) + 1, kScreenHeight, &y0, &y1);
 
-    // The quad is the texel rectangle under one affine map; invert it.
-    const double ux = q.x[1] - q.x[0], uy = q.y[1] - q.y[0];
-    const double vx = q.x[3] - q.x[0], vy = q.y[3] - q.y[0];
-    const double det = ux * vy - uy * vx;
-    if (det == 0) return;
+    InverseMap m{q.x[0], q.y[0], q.x[1] - q.x[0], q.y[1] - q.y[0], q.x[3] - q.x[0], q.y[3] - q.y[0], 0,
+                 srcX, srcY, srcW, srcH};
+    m.det = m.ux * m.vy - m.uy * m.vx;
+    if (m.det == 0) return;
+    // Texels at least this many pixels across are drawn a stretch at a time
+    // (the victory banner zooms in at twelve times); smaller ones pixel by pixel.
+    constexpr double kWideTexel = 4;
+    const bool wideTexels = std::min(std::hypot(m.ux, m.uy) / srcW, std::hypot(m.vx, m.vy) / srcH) >= kWideTexel;
     uint32_t* fb = Framebuffer();
 
     for (int py = y0; py <= y1; ++py) {
-        for (int px = x0; px <= x1; ++px) {
-            const double sx = Centre(px), sy = Centre(py);
-            const double e0 = Edge(ax, ay, bx, by, sx, sy);
-            const double e1 = Edge(bx, by, cx, cy, sx, sy);
-            const double e2 = Edge(cx, cy, ax, ay, sx, sy);
-            if (e0 < 0 || e1 < 0 || e2 < 0) continue;
-            if ((e0 == 0 && !ownAB) || (e1 == 0 && !ownBC) || (e2 == 0 && !ownCA)) continue;
-            const double rx = sx - q.x[0], ry = sy - q.y[0];
-            const double a = (rx * vy - ry * vx) / det;
-            const double b = (ux * ry - uy * rx) / det;
-            const double u = srcX + a * srcW, v = srcY + b * srcH;
-            uint32_t texel;
-            if (bilinear) {
-                texel = SampleBilinear(tex, u, v);
-            } else {
-                const int iu = std::clamp(static_cast<int>(std::floor(u)), srcX, srcX + srcW - 1);
-                const int iv = std::clamp(static_cast<int>(std::floor(v)), srcY, srcY + srcH - 1);
-                texel = tex[(iv & kTexMask) * kTextureSize + (iu & kTexMask)];
+        const double sy = Centre(py);
+        int first = x0, last = x1;
+        for (const EdgeTest& e : edges) NarrowToEdge(e, sy, &first, &last);
+        uint32_t* row = fb + py * kScreenWidth;
+        if (bilinear) {
+            for (int px = first; px <= last; ++px) {
+                double u, v;
+                TexelCoordinates(m, Centre(px), sy, &u, &v);
+                const uint32_t texel = SampleBilinear(tex, u, v);
+                if (texel != 0) BlendTexel<M>(row[px], texel, tint);
             }
-            if (texel != 0) BlendTexel<M>(fb[py * kScreenWidth + px], texel, tint);
+            continue;
+        }
+        for (int px = first; px <= last;) {
+            int iu, iv;
+            NearestTexel(m, Centre(px), sy, &iu, &iv);
+            const int end = wideTexels ? LastPixelOfTexel(m, sy, px, last, iu, iv) : px;
+            const uint32_t texel = tex[(iv & kTexMask) * kTextureSize + (iu & kTexMask)];
+            if (texel != 0) BlendRun<M>(row + px, row + end, Modulate(texel, tint));
+            px = end + 1;
         }
     }
 }
@@ -225,10 +397,17 @@ void DrawQuad(const Quad& q, bool axisAligned, const uint32_t* tex, const Tint& 
     DrawTriangle<M>(t2x, t2y, q, tex, tint, srcX, srcY, srcW, srcH, bilinear);
 }
 
+SpriteHook spriteHook = nullptr;
+
 }  // namespace
+
+void SetSpriteHook(SpriteHook hook) { spriteHook = hook; }
 
 void DrawSprite(float x, float y, float scaleX, float scaleY, float angle, int slot, uint32_t colour,
                 int srcX, int srcY, int srcW, int srcH, int blend, uint8_t filter) {
+    if (spriteHook &&
+        !spriteHook(SpriteCall{x, y, scaleX, scaleY, angle, slot, colour, srcX, srcY, srcW, srcH, blend, filter}))
+        return;
     const uint32_t* tex = LockTexturePixels(slot);
     if (!tex || srcW <= 0 || srcH <= 0 || !FramePainting()) return;
 

@@ -16,6 +16,22 @@ inline constexpr int kBlendNormal = 0;   // any other value: alpha blending
 void DrawSprite(float x, float y, float scaleX, float scaleY, float angle, int slot, uint32_t colour,
                 int srcX, int srcY, int srcW, int srcH, int blend, uint8_t filter);
 
+// One DrawSprite call, its arguments as given.
+struct SpriteCall {
+    float x, y, scaleX, scaleY, angle;
+    int slot;
+    uint32_t colour;
+    int srcX, srcY, srcW, srcH, blend;
+    uint8_t filter;
+};
+
+// For tools and benchmarks only, never set by the game: when a hook is set,
+// every DrawSprite call is handed to it first, and it is drawn only if the
+// hook returns true. That lets a benchmark record a frame's draw list, or
+// time the game without the pixel work. nullptr (the default) turns it off.
+using SpriteHook = bool (*)(const SpriteCall& call);
+void SetSpriteHook(SpriteHook hook);
+
 // Packs four 0..255 channels into an ARGB word.
 constexpr uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
     return (a << 24) | (r << 16) | (g << 8) | b;

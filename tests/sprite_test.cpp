@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <set>
+#include <vector>
 
 #include "platform/graphics.h"
 
@@ -180,6 +182,191 @@ TEST_F(SpriteTest, FarOffAndDegenerateQuadsAreSafe) {
     // A quad larger than the screen is clipped to it.
     DrawSprite(-100, -100, 100, 100, 0, kSlot, 0xFFFFFFFF, 0, 0, 16, 16, 0, 0);
     EXPECT_NE(At(959, 639), 0xFF000000u);
+}
+
+// The unrotated, unfiltered path draws a texel run at a time and shares
+// texel rows between screen rows; it must give exactly what the rules give
+// pixel by pixel: the texel under each pixel centre, tinted, then blended.
+uint32_t Mul255(uint32_t x, uint32_t y) { return (x * y + 255) >> 8; }
+
+uint32_t RuleBlend(uint32_t dst, uint32_t texel, uint32_t tint, int blend) {
+    if (texel == 0) return dst;
+    const uint32_t sa = Mul255(texel >> 24, tint >> 24);
+    uint32_t out = 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const uint32_t s = Mul255((texel >> shift) & 0xFF, (tint >> shift) & 0xFF), d = (dst >> shift) & 0xFF;
+        uint32_t c;
+        if (blend == kBlendAdd) c = std::min<uint32_t>(255, d + s);
+        else if (blend == kBlendDarken) c = Mul255(d, 255 - s);
+        else if (sa == 0) c = d;
+        else c = (s * sa + d * (255 - sa) + 255) >> 8;
+        out |= c << shift;
+    }
+    return out;
+}
+
+TEST_F(SpriteTest, UnrotatedDrawingMatchesThePixelByPixelRules) {
+    std::mt19937 random(7);
+    // Runs of equal texels, transparent holes, half-transparent and opaque
+    // texels, as in the game's pictures.
+    for (int i = 0; i < kTextureSize * kTextureSize; ++i) {
+        const uint32_t kind = random() % 4, colour = random() & 0xFFFFFF;
+        pixels[i] = kind == 0 ? 0u : kind == 1 ? 0x60000000u | colour : 0xFF000000u | colour;
+        if (i % 3 == 1 && random() % 2) pixels[i] = pixels[i - 1];
+    }
+    std::vector<uint32_t> background(kScreenWidth * kScreenHeight);
+    for (uint32_t& p : background) p = 0xFF000000u | (random() & 0xFFFFFF);
+
+    struct Case {
+        float x, y, scaleX, scaleY;
+        uint32_t tint;
+        int blend;
+    };
+    const Case cases[] = {
+        {10.1f, 20.3f, 1, 1, 0xFFFFFFFF, kBlendNormal},    // text-sized
+        {100.2f, 50.1f, 4, 4, 0xFF0A0A0A, kBlendNormal},   // a dark outline pass
+        {300.1f, 10.2f, -3, 2, 0xC0FF8040, kBlendNormal},  // mirrored, tinted, half alpha
+        {-20.3f, 250.2f, 1.5f, 2.5f, 0xFFFFFFFF, kBlendAdd},  // off the left and bottom edges
+        {400.4f, -10.2f, 2, -2, 0xFF8080FF, kBlendDarken},    // flipped, off the top
+        {50.1f, 100.1f, 0.7f, 0.6f, 0xFFFFFFFF, kBlendNormal},  // shrunk: texels skipped
+    };
+    const int srcX = 17, srcY = 33, srcW = 40, srcH = 30;
+    for (const Case& c : cases) {
+        std::memcpy(Framebuffer(), background.data(), background.size() * 4);
+        DrawSprite(c.x, c.y, c.scaleX, c.scaleY, 0, kSlot, c.tint, srcX, srcY, srcW, srcH, c.blend, 0);
+        // The quad's top-left vertex and its extent in screen pixels.
+        const double x0 = 2 * c.x, y0 = 2 * c.y, w = 2.0 * srcW * c.scaleX, h = 2.0 * srcH * c.scaleY;
+        int wrong = 0;
+        for (int py = 0; py < kScreenHeight; ++py) {
+            for (int px = 0; px < kScreenWidth; ++px) {
+                const double fx = (px + 0.5 - x0) / w, fy = (py + 0.5 - y0) / h;  // 0..1 across the quad
+                uint32_t expected = background[py * kScreenWidth + px];
+                if (fx >= 0 && fx < 1 && fy >= 0 && fy < 1) {
+                    const int u = srcX + static_cast<int>(std::floor(fx * srcW));
+                    const int v = srcY + static_cast<int>(std::floor(fy * srcH));
+                    expected = RuleBlend(expected, pixels[v * kTextureSize + u], c.tint, c.blend);
+                }
+                wrong += At(px, py) != expected;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "scale " << c.scaleX << "," << c.scaleY << " blend " << c.blend;
+    }
+}
+
+// Rotated quads are two triangles; each row is narrowed to the pixels
+// inside before any is drawn, and wide texels are drawn a stretch at a
+// time. That must give exactly what testing every pixel centre gives: the
+// top-left rule on each triangle, the nearest texel under the inverse map,
+// computed with the same arithmetic.
+double EdgeAt(double ax, double ay, double bx, double by, double px, double py) {
+    return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
+}
+
+bool InsideTriangle(double ax, double ay, double bx, double by, double cx, double cy, double px, double py) {
+    if (EdgeAt(ax, ay, bx, by, cx, cy) < 0) std::swap(bx, cx), std::swap(by, cy);
+    const double xs[3] = {ax, bx, cx}, ys[3] = {ay, by, cy};
+    for (int i = 0; i < 3; ++i) {
+        const int j = (i + 1) % 3;
+        const double e = EdgeAt(xs[i], ys[i], xs[j], ys[j], px, py);
+        const double dx = xs[j] - xs[i], dy = ys[j] - ys[i];
+        const bool owns = (dy == 0 && dx > 0) || dy < 0;  // top and left edges
+        if (e < 0 || (e == 0 && !owns)) return false;
+    }
+    return true;
+}
+
+TEST_F(SpriteTest, RotatedDrawingMatchesThePixelByPixelRules) {
+    std::mt19937 random(11);
+    for (int i = 0; i < kTextureSize * kTextureSize; ++i) {
+        const uint32_t kind = random() % 3, colour = random() & 0xFFFFFF;
+        pixels[i] = kind == 0 ? 0u : kind == 1 ? 0x80000000u | colour : 0xFF000000u | colour;
+    }
+    struct Case {
+        float x, y, scale, angle;
+    };
+    const Case cases[] = {
+        {200.3f, 120.1f, 2, 0.4f},     // a spark-sized picture
+        {100.2f, 80.4f, -3, 2.2f},     // mirrored
+        {0, 32, 12, 28},               // the victory banner as it starts to zoom in: texels 24 pixels wide
+        {50.5f, 60.25f, 4.5f, -1.1f},  // wide texels, partly off the screen
+        {300, 200, 1, static_cast<float>(M_PI / 2)},
+    };
+    const int srcX = 10, srcY = 20, srcW = 64, srcH = 32;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(BeginFrame());
+        DrawSprite(c.x, c.y, c.scale, c.scale, c.angle, kSlot, 0xFFFFFFFF, srcX, srcY, srcW, srcH, kBlendNormal, 0);
+        // The corners as DrawSprite places them (in floats), then the rules.
+        const float cx = 2 * c.x + srcW * c.scale, cy = 2 * c.y + srcH * c.scale;
+        const float hx = srcW * c.scale, hy = srcH * c.scale;
+        const float dx[4] = {-hx, hx, hx, -hx}, dy[4] = {-hy, -hy, hy, hy};
+        const float t = -c.angle, cs = std::cos(t), sn = std::sin(t);
+        double qx[4], qy[4];
+        for (int i = 0; i < 4; ++i) qx[i] = cx + (cs * dx[i] - sn * dy[i]), qy[i] = cy + (sn * dx[i] + cs * dy[i]);
+        const double ux = qx[1] - qx[0], uy = qy[1] - qy[0], vx = qx[3] - qx[0], vy = qy[3] - qy[0];
+        const double det = ux * vy - uy * vx;
+        int wrong = 0, drawn = 0;
+        for (int py = 0; py < kScreenHeight; ++py) {
+            for (int px = 0; px < kScreenWidth; ++px) {
+                const double sx = px + 0.5, sy = py + 0.5;
+                uint32_t expected = 0xFF000000u;
+                for (int tri = 0; tri < 2; ++tri) {
+                    const int b = tri == 0 ? 1 : 2, d = tri == 0 ? 2 : 3;
+                    if (!InsideTriangle(qx[0], qy[0], qx[b], qy[b], qx[d], qy[d], sx, sy)) continue;
+                    const double rx = sx - qx[0], ry = sy - qy[0];
+                    const double u = srcX + (rx * vy - ry * vx) / det * srcW;
+                    const double v = srcY + (ux * ry - uy * rx) / det * srcH;
+                    const int iu = std::clamp(static_cast<int>(std::floor(u)), srcX, srcX + srcW - 1);
+                    const int iv = std::clamp(static_cast<int>(std::floor(v)), srcY, srcY + srcH - 1);
+                    expected = RuleBlend(expected, pixels[iv * kTextureSize + iu], 0xFFFFFFFF, kBlendNormal);
+                }
+                wrong += At(px, py) != expected;
+                drawn += expected != 0xFF000000u;
+            }
+        }
+        EXPECT_GT(drawn, 0) << "scale " << c.scale << " angle " << c.angle;
+        EXPECT_EQ(wrong, 0) << "scale " << c.scale << " angle " << c.angle;
+    }
+}
+
+// Benchmarks record a frame's draw calls through the hook, or skip the
+// pixel work; without a hook every call draws again.
+TEST_F(SpriteTest, TheHookSeesEveryCallAndDecidesWhetherItIsDrawn) {
+    PaintCell(0, 0);
+    static std::vector<SpriteCall> seen;
+    static bool draw = false;
+    seen.clear();
+    SetSpriteHook([](const SpriteCall& call) {
+        seen.push_back(call);
+        return draw;
+    });
+    DrawSprite(10, 20, -2, 3, 0.5f, kSlot, 0x80FF0000, 1, 2, 3, 4, kBlendAdd, 1);
+    ASSERT_EQ(seen.size(), 1u);
+    const SpriteCall& c = seen[0];
+    EXPECT_EQ(c.x, 10);
+    EXPECT_EQ(c.y, 20);
+    EXPECT_EQ(c.scaleX, -2);
+    EXPECT_EQ(c.scaleY, 3);
+    EXPECT_EQ(c.angle, 0.5f);
+    EXPECT_EQ(c.slot, kSlot);
+    EXPECT_EQ(c.colour, 0x80FF0000u);
+    EXPECT_EQ(c.srcX, 1);
+    EXPECT_EQ(c.srcY, 2);
+    EXPECT_EQ(c.srcW, 3);
+    EXPECT_EQ(c.srcH, 4);
+    EXPECT_EQ(c.blend, kBlendAdd);
+    EXPECT_EQ(c.filter, 1);
+    EXPECT_TRUE(ColoursOnScreen().empty());  // the hook said no
+
+    draw = true;
+    DrawSprite(0, 0, 1, 1, 0, kSlot, 0xFFFFFFFF, 0, 0, 16, 16, 0, 0);
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_EQ(At(0, 0), TexelColour(0, 0));
+
+    SetSpriteHook(nullptr);
+    ASSERT_TRUE(BeginFrame());
+    DrawSprite(0, 0, 1, 1, 0, kSlot, 0xFFFFFFFF, 0, 0, 16, 16, 0, 0);
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_EQ(At(31, 31), TexelColour(15, 15));
 }
 
 }  // namespace

@@ -1,0 +1,68 @@
+// Loaded into the real game with LD_PRELOAD to time its start-up from the
+// outside, without a line of timing code in the game itself:
+//
+//   QUORVATH_PROBE_START_US=<wall clock in microseconds when the game was
+//   started> LD_PRELOAD=build/libquorvath-first-frame-probe.so build/quorvath
+//
+// When the window has been created it is given the input focus, as a window
+// manager would on a desktop (the game steps only while it has the focus).
+// At the first frame shown in the window the probe prints
+//   "first frame presented after N ms (window after M ms)"
+// to standard error and asks the game to quit, as closing the window would.
+#include <SDL.h>
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+double startUs = -1;
+double windowMs = -1;
+bool presented = false;
+
+double NowUs() {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+double SinceStartMs() {
+    if (startUs < 0) {
+        const char* start = std::getenv("QUORVATH_PROBE_START_US");
+        startUs = start ? std::strtod(start, nullptr) : NowUs();
+    }
+    return (NowUs() - startUs) / 1000;
+}
+
+template <typename Function>
+Function Real(const char* name) {
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" SDL_Window* SDL_CreateWindow(const char* title, int x, int y, int w, int h, Uint32 flags) {
+    static auto real = Real<SDL_Window* (*)(const char*, int, int, int, int, Uint32)>("SDL_CreateWindow");
+    SDL_Window* window = real(title, x, y, w, h, flags);
+    if (window) {
+        windowMs = SinceStartMs();
+        SDL_SetWindowInputFocus(window);
+    }
+    return window;
+}
+
+extern "C" int SDL_UpdateWindowSurface(SDL_Window* window) {
+    static auto real = Real<int (*)(SDL_Window*)>("SDL_UpdateWindowSurface");
+    const int result = real(window);
+    if (!presented) {
+        presented = true;
+        std::fprintf(stderr, "first frame presented after %.1f ms (window after %.1f ms)\n", SinceStartMs(),
+                     windowMs);
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    }
+    return result;
+}

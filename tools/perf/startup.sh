@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Start-up of the real game to its first presented frame, under Xvfb:
+#   tools/perf/startup.sh BUILD_DIR [RUNS]
+# Each run starts build/quorvath with the first-frame probe preloaded
+# (tools/perf/first_frame_probe.cpp), which prints the time from the start
+# of the process to the first frame shown and then closes the game.
+# Prints every run and the median.
+set -uo pipefail
+build=$(cd "${1:?usage: startup.sh BUILD_DIR [RUNS]}" && pwd)
+runs=${2:-10}
+probe="$build/libquorvath-first-frame-probe.so"
+[ -f "$probe" ] || { echo "no $probe: build first"; exit 1; }
+
+display=""
+for n in $(seq 121 170); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
+done
+[ -n "$display" ] || { echo "no free X display"; exit 1; }
+Xvfb "$display" -screen 0 1280x800x24 -noreset >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; wait 2>/dev/null' EXIT
+export DISPLAY=$display
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+
+times=()
+for i in $(seq "$runs"); do
+    start=${EPOCHREALTIME/[.,]/}
+    line=$(QUORVATH_PROBE_START_US=$start LD_PRELOAD="$probe" timeout 20 "$build/quorvath" 2>&1 >/dev/null |
+           grep 'first frame presented')
+    echo "run $i: ${line:-no frame was presented}"
+    ms=$(sed -n 's/first frame presented after \([0-9.]*\) ms.*/\1/p' <<<"$line")
+    [ -n "$ms" ] && times+=("$ms")
+done
+[ ${#times[@]} -gt 0 ] || exit 1
+median=$(printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}')
+echo "median start-up to the first presented frame: $median ms over ${#times[@]} runs"
