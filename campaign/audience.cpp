@@ -128,6 +128,15 @@ void WalkInStage(AudienceResult* result) {
     if (FastForwardAndShop()) *result = AudienceResult::ShopOpenedSkipRoad;
 }
 
+// The king sends the visitor out; it leaves through the given stage.
+void Sortie(Visit next) {
+    c.kingPose = 1;
+    c.kingPoseTimer = 0;
+    SayWithName("%s：では　いってまいります！"_sj);
+    c.VisitStage = next;
+    c.visitTimer = 0;
+}
+
 void AudienceStage() {
     DrawVisitor(264, 208, 2, true, false);
     switch (ButtonRow(kAudienceRowX, kAudienceRowY, 2)) {
@@ -144,13 +153,7 @@ void AudienceStage() {
             c.visitTimer = 0;
             break;
         }
-        case IconSortie:
-            c.kingPose = 1;
-            c.kingPoseTimer = 0;
-            SayWithName("%s：では　いってまいります！"_sj);
-            c.VisitStage = Visit::WalkOut;
-            c.visitTimer = 0;
-            break;
+        case IconSortie: Sortie(Visit::WalkOut); break;
         case IconEquip:
             WakeTheKing();
             SayWithName("%s：ありがとうございます"_sj);
@@ -212,13 +215,7 @@ void EquipOpenStage() {
         case IconUnequip:
             if (Unit* hero = Visitor()) TakeBackEverything(*hero);
             break;
-        case IconSortie:
-            c.kingPose = 1;
-            c.kingPoseTimer = 0;
-            SayWithName("%s：では　いってまいります！"_sj);
-            c.VisitStage = Visit::EquipCloseThenLeave;
-            c.visitTimer = 0;
-            break;
+        case IconSortie: Sortie(Visit::EquipCloseThenLeave); break;
         case IconShop: OpenShop(); break;  // the frame goes on
         default: break;
     }

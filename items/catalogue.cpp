@@ -1,6 +1,9 @@
 #include "items/catalogue.h"
 
+#include <cstdio>
+
 #include "platform/sjis.h"
+#include "platform/sprite.h"
 
 int32_t Storehouse[kItemCount];
 int32_t ShopShelf[kShopShelfSize];
@@ -117,6 +120,30 @@ IconCell ItemIcon(int32_t id) {
     // An id that names no item has no icon: an empty cell draws nothing.
     if (id < 0 || id >= kItemCount) return {0, 0, 0, 0};
     return {ItemIndexOf(id) * 16, (ItemCategoryOf(id) + 12) * 16, 16, 16};
+}
+
+namespace {
+constexpr int kUnitSheetSlot = 6;  // texture/unit00.bmp: hero parts and item icons
+}  // namespace
+
+void DrawItemIcon(int32_t id, float x, float y, uint32_t outline, uint32_t colour) {
+    const IconCell icon = ItemIcon(id);
+    static constexpr int kAround[8][2] = {{-2, 0}, {2, 0}, {0, -2}, {0, 2}, {-2, -2}, {2, -2}, {-2, 2}, {2, 2}};
+    for (const auto& o : kAround)
+        DrawCell(x + o[0], y + o[1], 4, kUnitSheetSlot, outline, icon.u, icon.v, icon.w, icon.h);
+    DrawCell(x, y, 4, kUnitSheetSlot, colour, icon.u, icon.v, icon.w, icon.h);
+}
+
+void FormatItemLine(int32_t id, const char* const formats[4], char* line, size_t size) {
+    const ItemDef& item = ItemDefinition(id);
+    const int32_t numbers[4] = {item.attack, item.defence, item.weight, item.magic};
+    std::snprintf(line, size, "%s", ItemName(id));
+    for (int i = 0; i < 4; ++i) {
+        if (numbers[i] <= 0) continue;
+        char previous[256];
+        std::snprintf(previous, sizeof previous, "%s", line);
+        std::snprintf(line, size, formats[i], previous, numbers[i]);
+    }
 }
 
 const char* PersonalityName(int32_t personality) {

@@ -3,6 +3,7 @@
 // category * 16 + index; a Unit's equipment field holds only the index.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 enum ItemCategory : int32_t {
@@ -42,6 +43,14 @@ struct IconCell {
     int32_t u, v, w, h;
 };
 IconCell ItemIcon(int32_t id);
+
+// The icon at scale 4 as the shop and the equip bar show it: eight copies
+// in the outline colour two pixels around it, then the icon itself.
+void DrawItemIcon(int32_t id, float x, float y, uint32_t outline, uint32_t colour);
+
+// The item's name, then each of attack, defence, weight and magic that is
+// above 0, the line so far rewritten through that number's format ("%s...%d").
+void FormatItemLine(int32_t id, const char* const formats[4], char* line, size_t size);
 
 // Temperament names, and the helmet rule that overrides the stored value.
 const char* PersonalityName(int32_t personality);  // Shift-JIS

@@ -29,18 +29,6 @@ constexpr int kSystemSlot = 0;
 constexpr int kUnitSheetSlot = 6;
 float previousPointerX = 0;
 
-void DrawCell(float x, float y, float scale, int slot, uint32_t colour, int cx, int cy, int w, int h) {
-    DrawSprite(x, y, scale, scale, 0, slot, colour, cx, cy, w, h, kBlendNormal, 0);
-}
-
-void DrawIconWithOutline(int32_t id, float x, float y, uint32_t a) {
-    const IconCell icon = ItemIcon(id);
-    static constexpr int kAround[8][2] = {{-2, 0}, {2, 0}, {0, -2}, {0, 2}, {-2, -2}, {2, -2}, {-2, 2}, {2, 2}};
-    for (const auto& o : kAround)
-        DrawCell(x + o[0], y + o[1], 4, kUnitSheetSlot, Argb(a, 10, 10, 10), icon.u, icon.v, icon.w, icon.h);
-    DrawCell(x, y, 4, kUnitSheetSlot, Argb(a, 255, 255, 255), icon.u, icon.v, icon.w, icon.h);
-}
-
 int32_t* FieldFor(Unit& hero, int32_t category) {
     switch (category) {
         case Weapon: return &hero.weapon;
@@ -58,23 +46,10 @@ bool ReleasedOver(float x) {
 }
 
 void ShowItemLines(int32_t id) {
-    const ItemDef& item = ItemDefinition(id);
+    static constexpr const char* kFormats[4] = {"%s　／　こうげき：%d"_sj, "%s　／　ぼうぎょ：%d"_sj,
+                                                "%s　／　おもさ：%d"_sj, "%s　／　まりょく：%d"_sj};
     char line[256];
-    std::snprintf(line, sizeof line, "%s", ItemName(id));
-    struct Part {
-        int32_t value;
-        const char* format;
-    };
-    const Part parts[] = {{item.attack, "%s　／　こうげき：%d"_sj},
-                          {item.defence, "%s　／　ぼうぎょ：%d"_sj},
-                          {item.weight, "%s　／　おもさ：%d"_sj},
-                          {item.magic, "%s　／　まりょく：%d"_sj}};
-    for (const Part& part : parts) {
-        if (part.value <= 0) continue;
-        char previous[sizeof line];
-        std::snprintf(previous, sizeof previous, "%s", line);
-        std::snprintf(line, sizeof line, part.format, previous, part.value);
-    }
+    FormatItemLine(id, kFormats, line, sizeof line);
     TextToSlot(13, line);
     TextToSlot(14, ItemDescription(id));
 }
@@ -146,10 +121,10 @@ void EquipBarStep(float x0, float y0) {
             DrawCell(x, y0, 2, kSystemSlot, Argb(a, 255, 255, 255), 32, 32, 32, 64);
             const IconCell icon = ItemIcon(i);
             DrawCell(x, y0 + 16, 4, kUnitSheetSlot, Argb(a, 10, 10, 10), icon.u, icon.v, icon.w, icon.h);
-            DrawIconWithOutline(i, x, y0 + 8, a);
+            DrawItemIcon(i, x, y0 + 8, Argb(a, 10, 10, 10), Argb(a, 255, 255, 255));
         } else {
             DrawCell(x, y0, 2, kSystemSlot, Argb(a, 255, 255, 255), 0, 32, 32, 64);
-            DrawIconWithOutline(i, x, y0 + 16, a);
+            DrawItemIcon(i, x, y0 + 16, Argb(a, 10, 10, 10), Argb(a, 255, 255, 255));
         }
         const float iconX = x;
         if (Storehouse[i] > 0) x += 64;  // the last piece equipped gives its place up at once

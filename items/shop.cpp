@@ -26,34 +26,13 @@ constexpr int kRecruitSlotIndex = 14;
 constexpr int kHeroLimit = 100;
 constexpr size_t kLineSize = 128;  // item and price lines are at most 127 bytes
 
-void DrawCell(float x, float y, float scale, int slot, uint32_t colour, int cx, int cy, int w, int h) {
-    DrawSprite(x, y, scale, scale, 0, slot, colour, cx, cy, w, h, kBlendNormal, 0);
-}
-
-// The item's name, then each positive number through its format.
-void ItemLine(int32_t id, char* line, size_t size) {
-    const ItemDef& item = ItemDefinition(id);
-    std::snprintf(line, size, "%s", ItemName(id));
-    struct Part {
-        int32_t value;
-        const char* format;
-    };
-    const Part parts[] = {{item.attack, "%s　こうげき：%d"_sj},
-                          {item.defence, "%s　ぼうぎょ：%d"_sj},
-                          {item.weight, "%s　おもさ：%d"_sj},
-                          {item.magic, "%s　まりょく：%d"_sj}};
-    for (const Part& part : parts) {
-        if (part.value <= 0) continue;
-        char previous[kLineSize];
-        std::snprintf(previous, sizeof previous, "%s", line);
-        std::snprintf(line, size, part.format, previous, part.value);
-    }
-}
+constexpr const char* kItemLineFormats[4] = {"%s　こうげき：%d"_sj, "%s　ぼうぎょ：%d"_sj, "%s　おもさ：%d"_sj,
+                                             "%s　まりょく：%d"_sj};
 
 void SelectItem(int slot, int32_t id) {
     shopSelectedSlot = slot;
     char line[kLineSize];
-    ItemLine(id, line, sizeof line);
+    FormatItemLine(id, kItemLineFormats, line, sizeof line);
     LogPush(line, 0);
     const ItemDef& item = ItemDefinition(id);
     if (item.price > 0) {
@@ -117,11 +96,7 @@ void ShelfButton(int slot, float x, float y) {
     } else {
         DrawCell(x, y, 2, kSystemSlot, shade, slot == shopSelectedSlot ? 96 : 64, 32, 32, 32);
         if (item) {
-            const IconCell icon = ItemIcon(ch);
-            static constexpr int kAround[8][2] = {{-2, 0}, {2, 0}, {0, -2}, {0, 2}, {-2, -2}, {2, -2}, {-2, 2}, {2, 2}};
-            for (const auto& o : kAround)
-                DrawCell(x + o[0], y + o[1], 4, kUnitSheetSlot, 0xFF0A0A0A, icon.u, icon.v, icon.w, icon.h);
-            DrawCell(x, y, 4, kUnitSheetSlot, Argb(s, s, s, s), icon.u, icon.v, icon.w, icon.h);
+            DrawItemIcon(ch, x, y, 0xFF0A0A0A, Argb(s, s, s, s));
             DrawNumber(x + 22, y + 38, ItemDefinition(ch).price, 1, 2);
         } else {
             DrawCell(x, y, 4, kSystemSlot, Argb(s, s, s, s), 64, 64, 16, 16);

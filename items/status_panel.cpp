@@ -35,10 +35,6 @@ constexpr int kChargeFrames[16] = {2, 2, 1, 2, 2, 1, 2, 2, 1, 2, 2, 2, 2, 2, 2, 
 constexpr int kSortieFrames[16] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1};
 constexpr int kDozingFrames[16] = {1, 1, 5, 5, 5, 1, 1, 5, 5, 5, 1, 1, 5, 5, 5, 5};
 
-void DrawCell(float x, float y, float scale, int slot, uint32_t colour, int cx, int cy, int w, int h) {
-    DrawSprite(x, y, scale, scale, 0, slot, colour, cx, cy, w, h, kBlendNormal, 0);
-}
-
 void DrawPlaces() {
     for (const Location& place : Locations) {
         if (place.x < 0) continue;

@@ -440,3 +440,8 @@ void DrawSprite(float x, float y, float scaleX, float scaleY, float angle, int s
         case Mode::Normal: DrawQuad<Mode::Normal>(q, axisAligned, tex, tint, srcX, srcY, srcW, srcH, bilinear); break;
     }
 }
+
+void DrawCell(float x, float y, float scale, int slot, uint32_t colour, int cellX, int cellY, int width,
+              int height) {
+    DrawSprite(x, y, scale, scale, 0, slot, colour, cellX, cellY, width, height, kBlendNormal, 0);
+}

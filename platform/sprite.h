@@ -32,6 +32,11 @@ struct SpriteCall {
 using SpriteHook = bool (*)(const SpriteCall& call);
 void SetSpriteHook(SpriteHook hook);
 
+// Most of the game's pictures: an upright cell at one scale, normally
+// blended, nearest texel.
+void DrawCell(float x, float y, float scale, int slot, uint32_t colour, int cellX, int cellY, int width,
+              int height);
+
 // Packs four 0..255 channels into an ARGB word.
 constexpr uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
     return (a << 24) | (r << 16) | (g << 8) | b;
