@@ -13,10 +13,11 @@
 
 #include "platform/graphics.h"
 #include "platform/mixer.h"
+#include "tests/byte_writer.h"
 
 namespace fixtures {
 
-using Bytes = std::vector<uint8_t>;
+using bytes::Bytes;
 
 // A folder of its own under the system's temporary directory, removed at the end.
 struct TempDir {
@@ -41,17 +42,10 @@ inline bool WriteFile(const std::string& path, const Bytes& bytes) {
     return std::fclose(f) == 0 && ok;
 }
 
-inline void Put16(Bytes& b, uint32_t v) {
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-}
-inline void Put32(Bytes& b, uint32_t v) {
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
-inline void PutId(Bytes& b, const char* id) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(id[i]));
-}
+using bytes::Put16;
+using bytes::Put32;
+using bytes::PutId;
+using bytes::PutVlq;
 
 inline void PutChunk(Bytes& b, const char* id, const Bytes& body, bool pad = true) {
     PutId(b, id);
@@ -104,23 +98,14 @@ inline Bytes RampWav(int frames, int16_t start = 1000, int16_t step = 3) {
 // of the track at endTicks, 96 ticks to the quarter at 120 beats per
 // minute (so 96 ticks last half a second).
 inline Bytes OneNoteMidi(int noteTicks, int endTicks, uint8_t program = 80, uint8_t key = 72) {
-    auto vlq = [](Bytes& b, uint32_t v) {
-        uint8_t tmp[4];
-        int n = 0;
-        do {
-            tmp[n++] = static_cast<uint8_t>(v & 0x7F);
-            v >>= 7;
-        } while (v);
-        while (n--) b.push_back(static_cast<uint8_t>(tmp[n] | (n ? 0x80 : 0)));
-    };
     Bytes track;
-    vlq(track, 0);
+    PutVlq(track, 0);
     track.insert(track.end(), {0xC0, program});
-    vlq(track, 0);
+    PutVlq(track, 0);
     track.insert(track.end(), {0x90, key, 100});
-    vlq(track, static_cast<uint32_t>(noteTicks));
+    PutVlq(track, static_cast<uint32_t>(noteTicks));
     track.insert(track.end(), {0x80, key, 0});
-    vlq(track, static_cast<uint32_t>(endTicks - noteTicks));
+    PutVlq(track, static_cast<uint32_t>(endTicks - noteTicks));
     track.insert(track.end(), {0xFF, 0x2F, 0x00});
     Bytes b;
     PutId(b, "MThd");

@@ -7,37 +7,20 @@
 set -uo pipefail
 build=${1:?usage: startup_window.test.sh BUILD_DIR}
 build=$(cd "$build" && pwd)
-title="Quorvath - T o r b a n - "
-
-fail() { echo "FAIL: $*"; exit 1; }
-
-. "$(dirname "$0")/xvfb_display.sh"
+. "$(dirname "$0")/x11_session.sh"
 work=$(mktemp -d)
-game=""
 cleanup() {
-    [ -n "$game" ] && kill "$game" 2>/dev/null
-    stop_xvfb
-    wait 2>/dev/null
+    stop_x11
     rm -rf "$work"
 }
+start_x11
 trap cleanup EXIT
-start_xvfb
 
 copy_game() {
     mkdir -p "$work/$1/sound"
     cp "$build/quorvath" "$work/$1/"
     cp -r "$build/texture" "$work/$1/"
     cp "$build"/sound/* "$work/$1/sound/" 2>/dev/null
-}
-
-window_of_game() {
-    local wid=""
-    for _ in $(seq 100); do
-        wid=$(xdotool search --name "^${title}\$" 2>/dev/null | head -n 1)
-        [ -n "$wid" ] && break
-        sleep 0.1
-    done
-    echo "$wid"
 }
 
 # Every visible window other than the game's and the screen's own.
@@ -47,25 +30,12 @@ other_windows() {
     xdotool search --onlyvisible --name '' 2>/dev/null | grep -vx -e "$1" -e "$((root))"
 }
 
-escape_ends_it() {
-    local wid=$1 what=$2
-    xdotool windowfocus "$wid" 2>/dev/null
-    xdotool key --window "$wid" Escape
-    for _ in $(seq 30); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$game" 2>/dev/null && fail "$what: Escape did not end the game"
-    wait "$game"
-    local code=$?
-    game=""
-    [ "$code" -eq 0 ] || fail "$what: exit code $code"
-}
-
 # --- one picture missing: one message box, then the game ---
 copy_game no-logo
 rm "$work/no-logo/texture/logo.bmp"
 SDL_AUDIODRIVER=dummy "$work/no-logo/quorvath" 2>"$work/no-logo.err" &
 game=$!
-wid=$(window_of_game)
-[ -n "$wid" ] || fail "no game window appeared"
+wid=$(find_game_window)
 box=""
 for _ in $(seq 100); do
     box=$(other_windows "$wid" | head -n 1)
@@ -83,18 +53,17 @@ for _ in $(seq 50); do [ -z "$(other_windows "$wid")" ] && break; sleep 0.1; don
 sleep 1
 kill -0 "$game" 2>/dev/null || fail "the game ended after the message box"
 [ -s "$work/no-logo.err" ] && fail "the game wrote to standard error: $(cat "$work/no-logo.err")"
-escape_ends_it "$wid" "without logo.bmp"
+escape_ends_game "$wid"
 echo "without logo.bmp: one message box, then the game ran; Escape ended it with 0"
 
 # --- no sound device: ALSA asked for a card that is not there ---
 copy_game no-audio
 SDL_AUDIODRIVER=alsa AUDIODEV=hw:77 "$work/no-audio/quorvath" 2>"$work/no-audio.err" &
 game=$!
-wid=$(window_of_game)
-[ -n "$wid" ] || fail "no game window appeared without a sound device"
+wid=$(find_game_window)
 sleep 2
 kill -0 "$game" 2>/dev/null || fail "the game ended without a sound device"
 [ -z "$(other_windows "$wid")" ] || fail "a window other than the game's appeared without a sound device"
 [ -s "$work/no-audio.err" ] && fail "without a sound device the game said: $(cat "$work/no-audio.err")"
-escape_ends_it "$wid" "without a sound device"
+escape_ends_game "$wid"
 echo "without a sound device: silent, nothing said; Escape ended it with 0"

@@ -9,17 +9,12 @@
 #include <unistd.h>
 
 #include "platform/graphics.h"
+#include "tests/byte_writer.h"
 
 namespace {
 
-void Put16(std::vector<uint8_t>& b, uint32_t v) {
-    b.push_back(v & 0xFF);
-    b.push_back((v >> 8) & 0xFF);
-}
-void Put32(std::vector<uint8_t>& b, uint32_t v) {
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
+using bytes::Put16;
+using bytes::Put32;
 
 // A 24-bit bottom-up bitmap; pixel(x, y) gives 0xRRGGBB.
 template <typename F>

@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "platform/sjis.h"
+#include "tests/byte_writer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
+using bytes::Bytes;
 
 int written = 0;
 
@@ -31,18 +32,11 @@ void Write(const fs::path& path, const Bytes& bytes) {
 
 void WriteText(const fs::path& path, const std::string& text) { Write(path, Bytes(text.begin(), text.end())); }
 
-void Put16(Bytes& b, uint32_t v) {
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(Bytes& b, uint32_t v) {
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
-void PutBe32(Bytes& b, uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<uint8_t>(v >> shift));
-}
-void PutId(Bytes& b, const char* id) { b.insert(b.end(), id, id + 4); }
+using bytes::Put16;
+using bytes::Put32;
+using bytes::PutBe32;
+using bytes::PutId;
+using bytes::PutVlq;
 
 // Copies every file of `from` with the extension into `to`.
 void CopyData(const fs::path& from, const char* extension, const fs::path& to) {
@@ -145,16 +139,6 @@ Bytes Wav(int channels, int rate, int bits, int frames, bool listChunk) {
     Put32(b, static_cast<uint32_t>(body.size()));
     b.insert(b.end(), body.begin(), body.end());
     return b;
-}
-
-void PutVlq(Bytes& b, uint32_t v) {
-    uint8_t tmp[5];
-    int n = 0;
-    do {
-        tmp[n++] = static_cast<uint8_t>(v & 0x7F);
-        v >>= 7;
-    } while (v);
-    while (n--) b.push_back(static_cast<uint8_t>(tmp[n] | (n ? 0x80 : 0)));
 }
 
 Bytes Track(const Bytes& events) {
