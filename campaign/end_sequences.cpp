@@ -6,7 +6,7 @@
 #include "battlefield/unit.h"
 #include "campaign/campaign.h"
 #include "flow/scene.h"
-#include "items/status_panel.h"
+#include "campaign/status_panel.h"
 #include "platform/input.h"
 #include "platform/message_log.h"
 #include "platform/sjis.h"

@@ -13,7 +13,7 @@
 #include "campaign/campaign.h"
 #include "campaign/end_sequences.h"
 #include "campaign/news.h"
-#include "items/status_panel.h"
+#include "campaign/status_panel.h"
 #include "platform/message_log.h"
 
 namespace {

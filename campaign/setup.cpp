@@ -8,7 +8,7 @@
 #include "campaign/news.h"
 #include "items/catalogue.h"
 #include "items/stock.h"
-#include "items/status_panel.h"
+#include "campaign/status_panel.h"
 #include "platform/message_log.h"
 #include "platform/sjis.h"
 #include "platform/text.h"

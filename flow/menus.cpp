@@ -1,6 +1,6 @@
 // Two small full-screen menus: the pause menu of a running game and the
 // options screen of the title, with its three switches.
-#include "flow/buttons.h"
+#include "platform/buttons.h"
 #include "flow/scene.h"
 #include "flow/screens.h"
 #include "platform/input.h"

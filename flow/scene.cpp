@@ -4,7 +4,7 @@
 #include "battlefield/unit.h"
 #include "campaign/campaign.h"
 #include "campaign/kingdom.h"
-#include "flow/buttons.h"
+#include "platform/buttons.h"
 #include "flow/screens.h"
 #include "platform/graphics.h"
 #include "platform/music.h"

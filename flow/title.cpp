@@ -1,7 +1,7 @@
 // The title: the logo and its subtitle over a row of heroes marching across
 // the screen, and three buttons: start a game, options, the staff picture.
 #include "battlefield/hero_figure.h"
-#include "flow/buttons.h"
+#include "platform/buttons.h"
 #include "flow/scene.h"
 #include "flow/screens.h"
 #include "platform/random.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "flow/buttons.h"
+#include "platform/buttons.h"
 #include "flow/scene.h"
 #include "platform/graphics.h"
 #include "platform/input.h"

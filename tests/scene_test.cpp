@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "campaign/campaign.h"
-#include "flow/buttons.h"
+#include "platform/buttons.h"
 #include "platform/graphics.h"
 
 namespace {

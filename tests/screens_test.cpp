@@ -8,7 +8,7 @@
 #include "battlefield/field.h"
 #include "battlefield/unit.h"
 #include "campaign/campaign.h"
-#include "flow/buttons.h"
+#include "platform/buttons.h"
 #include "flow/scene.h"
 #include "items/catalogue.h"
 #include "platform/input.h"

@@ -12,12 +12,12 @@
 #include "campaign/campaign.h"
 #include "campaign/end_sequences.h"
 #include "campaign/news.h"
-#include "flow/buttons.h"
+#include "platform/buttons.h"
 #include "flow/scene.h"
 #include "flow/screens.h"
 #include "items/catalogue.h"
-#include "items/equip_bar.h"
-#include "items/shop.h"
+#include "campaign/equip_bar.h"
+#include "campaign/shop.h"
 #include "tools/sim/headless.h"
 
 namespace {

@@ -1,13 +1,13 @@
-#include "items/shop.h"
+#include "campaign/shop.h"
 
 #include <cstdio>
 
 #include "battlefield/unit.h"
 #include "campaign/campaign.h"
-#include "flow/buttons.h"
+#include "platform/buttons.h"
 #include "flow/scene.h"
 #include "items/catalogue.h"
-#include "items/status_panel.h"
+#include "campaign/status_panel.h"
 #include "platform/input.h"
 #include "platform/message_log.h"
 #include "platform/sjis.h"

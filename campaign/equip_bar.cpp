@@ -1,4 +1,4 @@
-#include "items/equip_bar.h"
+#include "campaign/equip_bar.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "flow/buttons.h"
+#include "platform/buttons.h"
 
 #include "flow/scene.h"
 #include "platform/input.h"

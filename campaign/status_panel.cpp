@@ -1,4 +1,4 @@
-#include "items/status_panel.h"
+#include "campaign/status_panel.h"
 
 #include <algorithm>
 #include <cstdio>
