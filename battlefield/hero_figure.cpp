@@ -1,8 +1,8 @@
 #include "battlefield/hero_figure.h"
 
 #include "battlefield/unit.h"
-#include "flow/scene.h"
 #include "items/catalogue.h"
+#include "platform/frame_counter.h"
 #include "platform/graphics.h"
 #include "platform/sprite.h"
 

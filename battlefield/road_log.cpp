@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "flow/scene.h"
 #include "platform/message_log.h"
+#include "platform/options.h"
 
 char RoadLine[kRoadLineSize];
 

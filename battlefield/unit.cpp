@@ -5,8 +5,8 @@
 
 #include "battlefield/hero_figure.h"
 #include "campaign/campaign.h"
-#include "flow/scene.h"
 #include "items/catalogue.h"
+#include "platform/frame_counter.h"
 #include "platform/random.h"
 #include "platform/sjis.h"
 #include "platform/sprite.h"

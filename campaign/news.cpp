@@ -2,10 +2,11 @@
 
 #include <cstring>
 
-#include "flow/scene.h"
+#include "platform/frame_counter.h"
 #include "platform/input.h"
-#include "platform/state_hash.h"
+#include "platform/options.h"
 #include "platform/sprite.h"
+#include "platform/state_hash.h"
 #include "platform/text.h"
 #include "platform/widgets.h"
 

@@ -4,10 +4,10 @@
 
 #include "battlefield/unit.h"
 #include "campaign/campaign.h"
-#include "platform/buttons.h"
-#include "flow/scene.h"
-#include "items/catalogue.h"
 #include "campaign/status_panel.h"
+#include "items/catalogue.h"
+#include "platform/buttons.h"
+#include "platform/frame_counter.h"
 #include "platform/input.h"
 #include "platform/message_log.h"
 #include "platform/sjis.h"

@@ -1,8 +1,8 @@
 // Two small full-screen menus: the pause menu of a running game and the
 // options screen of the title, with its three switches.
-#include "platform/buttons.h"
 #include "flow/scene.h"
 #include "flow/screens.h"
+#include "platform/buttons.h"
 #include "platform/input.h"
 #include "platform/sjis.h"
 #include "platform/sprite.h"

@@ -4,20 +4,17 @@
 #include "battlefield/unit.h"
 #include "campaign/campaign.h"
 #include "campaign/kingdom.h"
-#include "platform/buttons.h"
 #include "flow/screens.h"
+#include "platform/buttons.h"
 #include "platform/graphics.h"
 #include "platform/music.h"
 #include "platform/sprite.h"
 #include "platform/state_hash.h"
 #include "platform/text.h"
 
-int32_t FrameCounter = 0;
 SceneId Scene = SceneId::None;
 int32_t SceneStage = 0;
 int32_t SceneTimer = 0;
-OptionFlagsRecord OptionFlags;
-ClickRippleRecord ClickRipple;
 SceneScreenTable SceneScreens = {TitleStep,        KingdomStep,   OptionsStep,     StaffPictureStep,
                                  EndingStep,       PauseMenuStep, DrawTitleParade, DrawTitleBars};
 
@@ -26,7 +23,6 @@ namespace {
 bool firstStepDone = false;
 
 constexpr int kBootSteps = 20;  // the title comes on the 21st step
-constexpr int kEffectsSlot = 9;
 constexpr int kMonsterSheetSlot = 8;
 
 void EnterTitleWithButtons() {
@@ -135,21 +131,6 @@ void RunScene() {
     }
 }
 
-// A bluish ring that grows from scale 1.75 to 3.75 over 9 steps as it darkens.
-void DrawClickRipple() {
-    ClickRipple.time -= 1;
-    if (ClickRipple.time <= 0) {
-        ClickRipple.time = 0;
-        return;
-    }
-    const float t = ClickRipple.time;
-    const float s = 4 - 0.25f * t;
-    const uint32_t rg = static_cast<uint32_t>(static_cast<int>(25 * t)) & 0xFF;
-    const uint32_t b = static_cast<uint32_t>(static_cast<int>(12 * t + 135)) & 0xFF;
-    DrawSprite(ClickRipple.x - 16 * s, ClickRipple.y - 16 * s, s, s, 0, kEffectsSlot, Argb(255, rg, rg, b),
-               32, 0, 32, 32, kBlendAdd, 0);
-}
-
 }  // namespace
 
 void GameStep() {
@@ -163,12 +144,6 @@ void GameStep() {
     }
     RunScene();
     DrawClickRipple();
-}
-
-void StartClickRipple(float x, float y) {
-    ClickRipple.x = x + 24;
-    ClickRipple.y = y + 24;
-    ClickRipple.time = 10;
 }
 
 void RepaintRunTimePictures() {

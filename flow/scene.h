@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include "platform/frame_counter.h"
+#include "platform/options.h"
+
 struct StateHash;
 
 enum class SceneId : int32_t {
@@ -18,24 +21,9 @@ enum class SceneId : int32_t {
     PauseMenu = 9,
 };
 
-struct OptionFlagsRecord {
-    uint8_t sound = 0;     // 1: sound effects are played
-    uint8_t news = 0;      // 1: events are shown as news banners
-    uint8_t briefLog = 0;  // 1: brief message log; 0: the road's detailed lines too
-};
-
-struct ClickRippleRecord {
-    float x = -32;
-    float y = -32;
-    float time = 0;
-};
-
-extern int32_t FrameCounter;  // 0..65535, advanced at the start of every step
 extern SceneId Scene;
 extern int32_t SceneStage;
 extern int32_t SceneTimer;
-extern OptionFlagsRecord OptionFlags;
-extern ClickRippleRecord ClickRipple;
 
 // The screens as the scene machine calls them. Tests may put their own
 // functions here to drive the scene graph with chosen results.
@@ -53,9 +41,6 @@ struct SceneScreenTable {
 extern SceneScreenTable SceneScreens;
 
 void GameStep();
-
-// Called by an icon button that has just fired, with its top-left corner.
-void StartClickRipple(float x, float y);
 
 // After the window's drawing surface was restored, the pictures the game
 // painted at run time are painted again: the monster sheet's outline and

@@ -1,9 +1,9 @@
 // The title: the logo and its subtitle over a row of heroes marching across
 // the screen, and three buttons: start a game, options, the staff picture.
 #include "battlefield/hero_figure.h"
-#include "platform/buttons.h"
 #include "flow/scene.h"
 #include "flow/screens.h"
+#include "platform/buttons.h"
 #include "platform/random.h"
 #include "platform/sjis.h"
 #include "platform/sprite.h"

@@ -1,15 +1,16 @@
 #include "platform/buttons.h"
 
-#include "flow/scene.h"
 #include "platform/input.h"
 #include "platform/sound.h"
 #include "platform/sprite.h"
 
 ButtonListRecord ButtonList;
+ClickRippleRecord ClickRipple;
 
 namespace {
 
 constexpr int kButtonSheetSlot = 1;
+constexpr int kEffectsSlot = 9;
 constexpr int kIconCell = 64;
 
 void DrawIcon(float x, float y, int32_t id) {
@@ -23,6 +24,26 @@ bool PointerInside(float x, float y) {
 }
 
 }  // namespace
+
+void StartClickRipple(float x, float y) {
+    ClickRipple.x = x + 24;
+    ClickRipple.y = y + 24;
+    ClickRipple.time = 10;
+}
+
+void DrawClickRipple() {
+    ClickRipple.time -= 1;
+    if (ClickRipple.time <= 0) {
+        ClickRipple.time = 0;
+        return;
+    }
+    const float t = ClickRipple.time;
+    const float s = 4 - 0.25f * t;
+    const uint32_t rg = static_cast<uint32_t>(static_cast<int>(25 * t)) & 0xFF;
+    const uint32_t b = static_cast<uint32_t>(static_cast<int>(12 * t + 135)) & 0xFF;
+    DrawSprite(ClickRipple.x - 16 * s, ClickRipple.y - 16 * s, s, s, 0, kEffectsSlot, Argb(255, rg, rg, b), 32, 0,
+               32, 32, kBlendAdd, 0);
+}
 
 bool IconButton(float x, float y, int32_t id) {
     DrawIcon(x, y, id);

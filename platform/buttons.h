@@ -36,6 +36,21 @@ struct ButtonListRecord {
 
 extern ButtonListRecord ButtonList;
 
+// The ring a click leaves: centre in logical coordinates and the steps it
+// still shows. The scene machine draws it over everything, last in a step.
+struct ClickRippleRecord {
+    float x = -32;
+    float y = -32;
+    float time = 0;
+};
+
+extern ClickRippleRecord ClickRipple;
+
+// Called by an icon button that has just fired, with its top-left corner.
+void StartClickRipple(float x, float y);
+// A bluish ring that grows from scale 1.75 to 3.75 over 9 steps as it darkens.
+void DrawClickRipple();
+
 // True when the button fired this step (released inside its 48x48 box).
 bool IconButton(float x, float y, int32_t id);
 // True while the button is held down inside its box; no ripple, no sound.

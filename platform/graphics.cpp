@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/backend/display.h"
-#include "platform/text.h"
 
 namespace {
 
@@ -164,12 +163,9 @@ void EndFrame() {
 void NoteSurfaceLost() { surfaceLost = true; }
 
 bool DeviceNeedsReset() { return surfaceLost; }
-bool DeviceIsLost() { return false; }
 
 void ResetDevice() {
     for (TextureSlotRecord& s : textureSlots) ReleaseSlot(s);
-    ReleaseSystemFonts();
-    CreateSystemFonts();
     // Every slot that came from a file is read again; the blank ones are
     // made blank again. Pictures painted at run time are not repainted.
     for (int slot = 0; slot < kTextureSlotCount; ++slot) {
@@ -183,7 +179,6 @@ void ResetDevice() {
 }
 
 void ReleaseGraphics() {
-    ReleaseSystemFonts();
     for (TextureSlotRecord& s : textureSlots) {
         ReleaseSlot(s);
         s.fileName[0] = 0;

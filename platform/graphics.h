@@ -51,11 +51,10 @@ bool BeginFrame();
 void EndFrame();
 
 // There is no device to lose here; the shell calls ResetDevice when the
-// window's drawing surface was lost. Reloads every file slot, recreates the
-// blank slots 11 to 15 and the system fonts.
+// window's drawing surface was lost. Reloads every file slot and recreates
+// the blank slots 11 to 15 (the shell makes the system fonts again itself).
 void NoteSurfaceLost();  // the shell was told the drawing surface is gone
 bool DeviceNeedsReset();
-bool DeviceIsLost();
 void ResetDevice();
 void ReleaseGraphics();
 

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "flow/scene.h"
 #include "platform/backend/audio.h"
 #include "platform/mixer.h"
+#include "platform/options.h"
 #include "platform/wav.h"
 
 namespace {

@@ -6,7 +6,6 @@
 #include <ctime>
 #include <unistd.h>
 
-#include "flow/scene.h"
 #include "platform/backend/display.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
@@ -61,8 +60,7 @@ void PlaceWindow() {
 void OnActivated() {
     shell.active = true;
     if (DeviceNeedsReset()) {
-        ResetDevice();
-        RepaintRunTimePictures();
+        RestoreDrawingSurface();
         PlaceWindow();
     }
 }

@@ -28,9 +28,17 @@ void RunGameStep() {
     TickMusicLoop();
 }
 
+void RestoreDrawingSurface() {
+    ResetDevice();
+    ReleaseSystemFonts();
+    CreateSystemFonts();
+    RepaintRunTimePictures();
+}
+
 void StopGameServices() {
     ReleaseMusic();
     ReleaseSound();
     ReleaseInput();
+    ReleaseSystemFonts();
     ReleaseGraphics();
 }

@@ -12,5 +12,10 @@ bool StartGameServices(MouseReader reader);
 // EndFrame, TickSoundCooldowns, TickMusicLoop.
 void RunGameStep();
 
-// Music, sound, input, graphics.
+// After the window's drawing surface was lost: every picture read again from
+// its file, the system fonts made again, and the pictures the game painted
+// at run time painted again.
+void RestoreDrawingSurface();
+
+// Music, sound, input, the system fonts, graphics.
 void StopGameServices();

@@ -1,0 +1,14 @@
+// The three options of the options screen. They live in memory while the
+// game runs and survive from one game to the next; the scene machine turns
+// all three on at the first step.
+#pragma once
+
+#include <cstdint>
+
+struct OptionFlagsRecord {
+    uint8_t sound = 0;     // 1: sound effects are played
+    uint8_t news = 0;      // 1: events are shown as news banners
+    uint8_t briefLog = 0;  // 1: brief message log; 0: the road's detailed lines too
+};
+
+inline OptionFlagsRecord OptionFlags;
