@@ -2,11 +2,9 @@
 #include <cstdio>
 
 #include "battlefield/field.h"
-#include "battlefield/hero_figure.h"
 #include "battlefield/locations.h"
 #include "battlefield/road_log.h"
 #include "battlefield/unit.h"
-#include "campaign/campaign.h"
 #include "platform/random.h"
 #include "platform/sjis.h"
 #include "platform/sound.h"
@@ -60,7 +58,10 @@ void AddExperience(Unit& a, float amount) {
     if (a.shield == kTrialShield) a.exp = static_cast<int32_t>(static_cast<float>(a.exp) + amount);
 }
 
-void RaiseLevels(Unit& a) {
+// The one level-up rule: ten times the level in experience buys the next
+// level, as often as the experience lasts. True when a level was gained.
+bool RaiseLevels(Unit& a) {
+    const int32_t before = a.level;
     while (a.exp >= a.level * 10) {
         a.attack += 1;
         a.defence += 1;
@@ -69,6 +70,7 @@ void RaiseLevels(Unit& a) {
         a.level += 1;
         if (a.level % 2 == 1) a.magic += 1;
     }
+    return a.level != before;
 }
 
 void HeroBeaten(Unit& h, const char* foeName) {
@@ -83,15 +85,12 @@ void FoeBeaten(Unit* a, Unit& v) {
     if (v.kind == kDemonKingKind) {
         // The ending shows the champion as it was when it struck.
         if (a) Champion = *a;
-        Campaign.stepsPerFrame = 0;
-        Campaign.phase = CampaignPhase::Victory;
+        Field.demonKingBeaten = true;
     }
     if (a) {
-        a->exp += v.exp;
-        if (a->shield == kTrialShield) a->exp += v.exp;
+        AddExperience(*a, static_cast<float>(v.exp));
         FormatRoadLine("%sは%sをやっつけた！"_sj, a->name, v.name);
-        if (a->exp >= a->level * 10) {
-            RaiseLevels(*a);
+        if (RaiseLevels(*a)) {
             // One line tells both the kill and the level it brought.
             char killLine[kRoadLineSize];
             std::snprintf(killLine, sizeof killLine, "%s", RoadLine);
@@ -113,8 +112,7 @@ void CreditExperience(Unit* a, Unit* v, int32_t damage) {
                                   : 0.0f;
         if (gain < 1) gain = 1;
         AddExperience(*a, gain);
-        if (a->exp >= a->level * 10) {
-            RaiseLevels(*a);
+        if (RaiseLevels(*a)) {
             FormatRoadLine("%sがレベル%dにアップ！！"_sj, a->name, a->level);
             PushRoadLine(false);
         }
@@ -127,11 +125,12 @@ void CreditExperience(Unit* a, Unit* v, int32_t damage) {
 void PlayHitSound() { PlaySound(Rand() % kHitSoundCount + kFirstHitSound); }
 
 void ResolveContact() {
-    if (FrontHeroSlot < 0 || FrontMonsterX >= FrontHeroX + 16) return;
+    const FieldRecord& f = Field;
+    if (f.FrontHeroSlot < 0 || f.FrontMonsterX >= f.FrontHeroX + 16) return;
     // The monster front's slot is kept from step to step: both fronts must
     // still hold a unit of their own side.
-    Unit* frontHero = UnitAt(FrontHeroSlot);
-    Unit* frontMonster = UnitAt(FrontMonsterSlot);
+    Unit* frontHero = UnitAt(f.FrontHeroSlot);
+    Unit* frontMonster = UnitAt(f.FrontMonsterSlot);
     if (!frontHero || !frontMonster || !frontHero->inUse || !frontMonster->inUse) return;
     if (frontHero->side != SideHeroes || frontMonster->side != SideMonsters) return;
     Unit& h = *frontHero;

@@ -9,17 +9,10 @@
 #include "battlefield/locations.h"
 #include "battlefield/road_log.h"
 #include "battlefield/unit.h"
-#include "campaign/campaign.h"
-#include "campaign/news.h"
 #include "items/catalogue.h"
 #include "platform/sjis.h"
 
-float FrontHeroX = -32;
-int32_t FrontHeroSlot = -1;
-float FrontMonsterX = 512;
-int32_t FrontMonsterSlot = -1;
-float PrevFrontMonsterX = 512;
-int32_t WalkingHeroCount = 0;
+FieldRecord Field;
 
 namespace {
 
@@ -61,18 +54,12 @@ constexpr float kRoadEnd = 512;      // beaten monsters are gone past here
 
 bool IsEffectKind(int32_t kind) { return kind >= HitSpark && kind <= MagicShot; }
 
-bool VictoryDeclared() { return Campaign.phase == CampaignPhase::Victory; }
-
-void ShowVillageNews() {
-    ClearNews();
-    std::snprintf(newsText, sizeof newsText, "%s", "　　むらのモンスターをたおした！　　"_sj);
-    ShowNews();
-}
+bool VictoryDeclared() { return Field.demonKingBeaten; }
 
 // Staffs and the cursed armour act on the bearer's own rhythm.
 void UseGear(Unit& u) {
     if (u.weapon == kFireStaff && u.timer % kFireStaffEvery == 0 && u.hp > kStaffCost &&
-        u.x > FrontMonsterX - kFireStaffRange) {
+        u.x > Field.FrontMonsterX - kFireStaffRange) {
         u.hp -= kStaffCost;
         u.hpBarTimer = 60;
         SpawnUnit(u.x, u.y + 8, FireBolt, static_cast<float>(u.effMagic), static_cast<float>(u.slot), 0, 0);
@@ -97,7 +84,7 @@ void Walk(Unit& u) {
     int32_t t = EffectivePersonality(u.personality, u.helmet);
     if (t >= kPersonalityCount) t = kPersonalityCount - 1;
     const Temperament& temper = kTemperaments[t];
-    if (u.x > PrevFrontMonsterX - temper.zone) u.vx = u.vx * temper.factor;
+    if (u.x > Field.PrevFrontMonsterX - temper.zone) u.vx = u.vx * temper.factor;
     if (temper.retreatTenths < 0) return;
     const int32_t tenth = u.maxHp / 10;
     if (u.hp < temper.retreatTenths * tenth) {
@@ -182,15 +169,12 @@ bool HeroStep(Unit& u) {
     return true;
 }
 
-void MonsterStep(Unit& u) {
-    // The story moves on when a village guard is seen beaten, west first.
-    if (Campaign.storyStage == 2 && u.kind == kGuardWestKind && u.state == KnockedOut) {
-        Campaign.storyStage = 3;
-        ShowVillageNews();
-    }
-    if (Campaign.storyStage == 3 && u.kind == kGuardEastKind && u.state == KnockedOut) {
-        Campaign.storyStage = 4;
-        ShowVillageNews();
+void MonsterStep(Unit& u, FieldReport& report) {
+    // A village guard seen beaten moves the story on (the kingdom screen decides how).
+    if (u.kind == kGuardWestKind && u.state == KnockedOut) report.westGuardDown = true;
+    if (u.kind == kGuardEastKind && u.state == KnockedOut) {
+        report.eastGuardDown = true;
+        if (report.westGuardDown) report.eastGuardDownAfterWest = true;
     }
     u.hpBarTimer = std::max(0, u.hpBarTimer - 1);
     if (!u.ready) SetUpMonster(u);
@@ -211,7 +195,7 @@ void MonsterStep(Unit& u) {
             if (u.kind == kShooterKind && u.timer % kShotEvery == 0) {
                 SpawnUnit(u.x, u.y + 8, MagicShot, static_cast<float>(u.magic), static_cast<float>(u.slot), 0, 0);
             }
-            MonsterEntersPlace(u);
+            if (MonsterEntersPlace(u)) report.castleEntered = true;
             u.timer += 1;
             u.x += u.vx;
             break;
@@ -229,28 +213,31 @@ void MonsterStep(Unit& u) {
 // may not pass the monsters, neither those of the last step nor those found
 // so far in this one.
 void UpdateFronts(Unit& u, int32_t slot) {
+    FieldRecord& f = Field;
     if (u.side == SideHeroes) {
-        u.x = std::min(u.x, PrevFrontMonsterX);
-        u.x = std::min(u.x, FrontMonsterX);
-        if (u.x >= FrontHeroX && u.state == Advancing) {
-            FrontHeroSlot = slot;
-            FrontHeroX = u.x;
+        u.x = std::min(u.x, f.PrevFrontMonsterX);
+        u.x = std::min(u.x, f.FrontMonsterX);
+        if (u.x >= f.FrontHeroX && u.state == Advancing) {
+            f.FrontHeroSlot = slot;
+            f.FrontHeroX = u.x;
         }
     } else if (u.side == SideMonsters) {
-        if (u.x <= FrontMonsterX && u.state == Advancing) {
-            FrontMonsterSlot = slot;
-            FrontMonsterX = u.x;
+        if (u.x <= f.FrontMonsterX && u.state == Advancing) {
+            f.FrontMonsterSlot = slot;
+            f.FrontMonsterX = u.x;
         }
     }
 }
 
 }  // namespace
 
-void FieldStep() {
-    FrontHeroX = -320;
-    PrevFrontMonsterX = FrontMonsterX;
-    FrontMonsterX = 800;
-    FrontHeroSlot = -1;
+FieldReport FieldStep() {
+    FieldReport report;
+    const bool wonBefore = Field.demonKingBeaten;
+    Field.FrontHeroX = -320;
+    Field.PrevFrontMonsterX = Field.FrontMonsterX;
+    Field.FrontMonsterX = 800;
+    Field.FrontHeroSlot = -1;
 
     for (int32_t slot = 0; slot < kUnitPoolSize; ++slot) {
         Unit& u = UnitPool[slot];
@@ -263,7 +250,7 @@ void FieldStep() {
         if (u.kind == KindHero) {
             inFront = HeroStep(u);
         } else if (FindMonster(u.kind)) {
-            MonsterStep(u);
+            MonsterStep(u, report);
         } else if (IsEffectKind(u.kind)) {
             EffectStep(u);
         } else {
@@ -276,4 +263,6 @@ void FieldStep() {
         if (inFront && u.inUse) UpdateFronts(u, slot);
     }
     ResolveContact();
+    report.demonKingBeaten = Field.demonKingBeaten && !wonBefore;
+    return report;
 }

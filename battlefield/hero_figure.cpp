@@ -25,6 +25,19 @@ constexpr int kPartsSheet = 6;
 constexpr int kFrameOffsetX = 8;  // where the 16x16 parts sit inside a 32x32 frame
 constexpr int kFrameOffsetY = 14;
 
+// What each hero picture cell shows: a picture is painted again only when
+// the hero's gear has changed or a texture was made anew. Painting a cell
+// never touches another cell's pixels (the figures stay well inside their
+// frames), so the order in which pictures are painted does not matter.
+struct PaintedPicture {
+    bool painted = false;
+    int32_t parts[5] = {};  // weapon, look, armour, helmet, shield
+    int32_t partsTexture = 0, cellW = 0, cellH = 0;
+    uint32_t pictureGeneration = 0, partsGeneration = 0;
+    bool operator==(const PaintedPicture&) const = default;
+};
+PaintedPicture paintedPictures[kHeroesPerTexture * kHeroTextureCount];
+
 // A part value names one of sixteen pictures of its layer (or -1: none).
 bool IsPart(int32_t v) { return v >= 0 && v < kItemsPerCategory; }
 
@@ -120,35 +133,7 @@ void BlitKeyed(int dstX, int dstY, int dstSlot, int srcSlot, int srcX, int srcY,
     UnlockTexturePixels(dstSlot);
 }
 
-void ComputeHeroStats(int32_t slot) {
-    Unit* hero = UnitAt(slot);
-    if (!hero) return;
-    Unit& u = *hero;
-
-    // What the four worn items add, each from its own category.
-    const int32_t worn[4] = {u.weapon, u.armour, u.helmet, u.shield};
-    const ItemCategory categories[4] = {Weapon, Armour, Helmet, Shield};
-    int32_t attack = 0, defence = 0, weight = 0, magic = 0;
-    for (int i = 0; i < 4; ++i) {
-        if (!IsPart(worn[i])) continue;
-        const ItemDef& item = ItemDefinition(MakeItemId(categories[i], worn[i]));
-        attack += item.attack;
-        defence += item.defence;
-        weight += item.weight;
-        magic += item.magic;
-    }
-    u.effAttack = u.attack + attack;
-    u.effDefence = u.defence + defence;
-    u.effWeight = u.weight + weight;
-    u.effMagic = u.magic + magic;
-    u.effSpeed = u.speed - u.effWeight;
-    PaintHeroPicture(slot);
-}
-
-void PaintHeroPicture(int32_t slot) {
-    const Unit* hero = UnitAt(slot);
-    if (!hero) return;
-    const Unit& u = *hero;
+void PaintHeroPicture(const Unit& u) {
     // Both walking frames, layer on layer, then outlined.
     const int32_t texture = HeroPictureTexture(u.serial);
     if (texture < 0) return;
@@ -167,6 +152,18 @@ void PaintHeroPicture(int32_t slot) {
         BlitKeyed(dstX + 32, dstY, texture, u.texture, srcX + 16, srcY, u.cellW, u.cellH);
     }
     OutlineRect(texture, cx, cy, 64, 32);
+}
+
+void UpdateHeroPicture(const Unit& u) {
+    const int32_t texture = HeroPictureTexture(u.serial);
+    if (texture < 0) return;
+    const PaintedPicture now = {true,    {u.weapon, u.look, u.armour, u.helmet, u.shield},
+                                u.texture, u.cellW, u.cellH, TextureGeneration(texture),
+                                TextureGeneration(u.texture)};
+    PaintedPicture& shown = paintedPictures[u.serial];
+    if (shown == now) return;
+    PaintHeroPicture(u);
+    shown = now;
 }
 
 void DrawHeroFigure(const Unit& unit, float x, float y, float s, bool facingLeft, bool walking) {

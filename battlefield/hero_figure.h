@@ -1,6 +1,6 @@
-// A hero's numbers and look follow from what it wears: ComputeHeroStats
-// adds the equipped items to the base values and paints the hero's own
-// two-frame picture into one of the hero textures 11 to 15.
+// A hero's look follows from what it wears: its own two-frame picture,
+// composed from the parts sheet into one of the hero textures 11 to 15, and
+// the figure drawn straight from the parts (title parade, audience, ending).
 #pragma once
 
 #include <cstdint>
@@ -13,9 +13,12 @@ struct FigurePart {
 // Layers 0 weapon, 1 body, 2 armour, 3 helmet, 4 shield.
 extern const FigurePart FigureParts[5];
 
-void ComputeHeroStats(int32_t slot);
-// Only the picture part: paints the hero's two frames from what it wears.
-void PaintHeroPicture(int32_t slot);
+// Paints the hero's two frames from what it wears into its picture cell.
+void PaintHeroPicture(const Unit& hero);
+// The same, unless the cell already shows what the hero wears now (and its
+// texture has not been made anew since): DrawUnits calls it before it draws
+// a hero, so a picture follows every change of gear.
+void UpdateHeroPicture(const Unit& hero);
 // The texture that holds a hero's composed picture (11 + serial / 32), or -1
 // for a serial beyond the five hero textures.
 int32_t HeroPictureTexture(int32_t serial);

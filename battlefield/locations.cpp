@@ -4,7 +4,6 @@
 
 #include "battlefield/road_log.h"
 #include "battlefield/unit.h"
-#include "campaign/campaign.h"
 #include "platform/sjis.h"
 
 Location Locations[kLocationCount];
@@ -90,9 +89,9 @@ void PlaceGuard(int32_t index) {
     SpawnUnit(static_cast<float>(Locations[index].x) + 24, 0, kind, static_cast<float>(index), 0, 0, 0);
 }
 
-void MonsterEntersPlace(const Unit& monster) {
+bool MonsterEntersPlace(const Unit& monster) {
     const int32_t loc = LocationAt(monster.slot, 0);
-    if (loc < 0) return;
+    if (loc < 0) return false;
     Location& place = Locations[loc];
     if (place.state > Occupied) {
         place.state = Occupied;
@@ -101,7 +100,7 @@ void MonsterEntersPlace(const Unit& monster) {
         PlaceGuard(loc);
     }
     // Every step a monster stands in the king's castle the kingdom is lost.
-    if (loc == kKingsCastle) Campaign.phase = CampaignPhase::Defeat;
+    return loc == kKingsCastle;
 }
 
 void HeroEntersPlace(const Unit& hero) {

@@ -28,10 +28,10 @@ int32_t LocationAt(int32_t slot, int32_t facingRight);
 void PlaceGuard(int32_t index);
 
 struct Unit;
-// Run by the field step: a walking monster takes the place it stands in (and
-// loses the game in the king's castle); an advancing hero frees the place it
-// stands in.
-void MonsterEntersPlace(const Unit& monster);
+// Run by the field step: a walking monster takes the place it stands in and
+// returns true while it stands in the king's castle (which loses the game);
+// an advancing hero frees the place it stands in.
+bool MonsterEntersPlace(const Unit& monster);
 void HeroEntersPlace(const Unit& hero);
 // A village guard has fallen: the place whose index it carries becomes Cleared.
 void GuardBeaten(const Unit& guard);

@@ -3,20 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "battlefield/hero_figure.h"
-#include "campaign/campaign.h"
 #include "items/catalogue.h"
-#include "platform/frame_counter.h"
 #include "platform/random.h"
 #include "platform/sjis.h"
-#include "platform/sprite.h"
-#include "platform/widgets.h"
 
 Unit UnitPool[kUnitPoolSize];
 int32_t WaitingQueue[kWaitingQueueSize];
 uint8_t NameUsed[kGivenNameCount];
-int32_t PersonalityCursor = 0;
-float cameraX = 0;
+UnitsRecord Units;
 
 // Even places are men's names, odd places women's. "ツアー" stands twice.
 const char* const GivenNames[kGivenNameCount] = {
@@ -145,7 +139,6 @@ constexpr BaseStats kBaseStats[kPersonalityCount] = {
 
 constexpr int kHeroPartsSheet = 6;
 constexpr int kMonsterSheet = 8;
-constexpr float kGroundLine = 112;   // the road's surface on the screen
 constexpr int32_t kReuseDelay = 5;   // field steps before a freed slot is taken again
 constexpr float kGuardDropHeight = 128;  // the guards sink onto their post from here
 
@@ -163,8 +156,8 @@ void CopyName(Unit& u, const char* name) {
 }
 
 void NameNewHero(Unit& u) {
-    u.serial = Campaign.heroSerial;
-    Campaign.heroSerial += 1;
+    u.serial = Units.heroSerial;
+    Units.heroSerial += 1;
     if (IsSpecialHero(u)) {
         CopyName(u, SpecialHeroName);
         u.female = 0;
@@ -180,16 +173,6 @@ void NameNewHero(Unit& u) {
     CopyName(u, GivenNames[pick]);
     NameUsed[pick] = 1;
     u.female = pick % 2 == 1 ? 1 : 0;
-}
-
-uint8_t Channel(int32_t value) { return static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value); }
-
-void DrawHitPointBar(const Unit& u, float left, float top) {
-    const float ratio = u.maxHp > 0 ? static_cast<float>(u.hp) / static_cast<float>(u.maxHp) : 0.0f;
-    const float shown = ratio < 0 ? 0 : ratio > 1 ? 1 : ratio;
-    FillRect(static_cast<int>(left), static_cast<int>(top - 8), 34, 5, 10, 10, 10, 255, 0);
-    FillRect(static_cast<int>(left + 1), static_cast<int>(top - 7), static_cast<int>(shown * 32), 3, 255,
-             static_cast<uint8_t>(255 * shown), 10, 255, 0);
 }
 
 }  // namespace
@@ -307,9 +290,10 @@ void SetUpHero(Unit& u) {
     u.weapon = u.armour = u.helmet = u.shield = -1;
     u.scaleX = u.scaleY = 2.0f;
 
-    if (PersonalityCursor < 0 || PersonalityCursor >= kPatternLength) PersonalityCursor = 0;
-    u.personality = PersonalityPattern[PersonalityCursor];
-    PersonalityCursor = (PersonalityCursor + 1) % kPatternLength;
+    int32_t& cursor = Units.PersonalityCursor;
+    if (cursor < 0 || cursor >= kPatternLength) cursor = 0;
+    u.personality = PersonalityPattern[cursor];
+    cursor = (cursor + 1) % kPatternLength;
 
     u.cellX = (u.look % 8) * 32;
     u.cellY = (u.look / 8) * 16;
@@ -346,6 +330,29 @@ void SetUpHero(Unit& u) {
     QueuePush(u.slot);
 }
 
+void ComputeHeroStats(int32_t slot) {
+    Unit* hero = UnitAt(slot);
+    if (!hero) return;
+    Unit& u = *hero;
+    // What the four worn items add, each from its own category.
+    const int32_t worn[4] = {u.weapon, u.armour, u.helmet, u.shield};
+    const ItemCategory categories[4] = {Weapon, Armour, Helmet, Shield};
+    int32_t attack = 0, defence = 0, weight = 0, magic = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (worn[i] < 0 || worn[i] >= kItemsPerCategory) continue;
+        const ItemDef& item = ItemDefinition(MakeItemId(categories[i], worn[i]));
+        attack += item.attack;
+        defence += item.defence;
+        weight += item.weight;
+        magic += item.magic;
+    }
+    u.effAttack = u.attack + attack;
+    u.effDefence = u.defence + defence;
+    u.effWeight = u.weight + weight;
+    u.effMagic = u.magic + magic;
+    u.effSpeed = u.speed - u.effWeight;
+}
+
 void SetUpMonster(Unit& u) {
     const MonsterRow* row = FindMonster(u.kind);
     if (!row) return;
@@ -365,35 +372,4 @@ void SetUpMonster(Unit& u) {
     u.exp = row->exp;
     CopyName(u, row->name);
     if (u.kind == kGuardWestKind || u.kind == kGuardEastKind) u.y = kGuardDropHeight;
-}
-
-void DrawUnits() {
-    for (int32_t slot = 0; slot < kUnitPoolSize; ++slot) {
-        const Unit& u = UnitPool[slot];
-        if (!u.inUse || !u.visible || !u.ready) continue;
-
-        // Neighbouring slots step out of phase, so a crowd does not march in lockstep.
-        const int32_t phase = u.animated ? (slot * slot + FrameCounter + 1) % 20 : 0;
-        const int32_t frame = phase / 10;
-        const float left = u.x - cameraX - u.cellW * u.scaleX * 0.5f;
-        const float top = kGroundLine - u.y + Campaign.viewOffsetY - u.cellH * u.scaleY;
-        const uint32_t colour = Argb(Channel(u.alpha), Channel(u.red), Channel(u.green), Channel(u.blue));
-
-        if (u.kind == KindHero) {
-            // The hero's own picture, painted from its equipment.
-            const int texture = HeroPictureTexture(u.serial);
-            if (texture >= 0) {
-                DrawSprite(left - 16, top - 32, u.scaleX, u.scaleY, u.rotation, texture, colour,
-                           (frame + (u.serial % 4) * 2) * 32, ((u.serial % 32) / 4) * 32, 32, 32, u.blend,
-                           u.filter);
-            }
-        } else {
-            DrawSprite(left, top - 4, u.scaleX, u.scaleY, u.rotation, u.texture, colour, u.cellX + frame * u.cellW,
-                       u.cellY, u.cellW, u.cellH, u.blend, u.filter);
-        }
-
-        const bool heroBar = u.kind == KindHero && u.state == Advancing && u.hpBarTimer > 0;
-        const bool monsterBar = u.side == SideMonsters && u.hp > 0 && u.hpBarTimer > 0;
-        if (heroBar || monsterBar) DrawHitPointBar(u, left, top);
-    }
 }

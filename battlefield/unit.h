@@ -98,8 +98,14 @@ struct Unit {
 extern Unit UnitPool[kUnitPoolSize];
 extern int32_t WaitingQueue[kWaitingQueueSize];  // slots, -1 marks an empty place
 extern uint8_t NameUsed[kGivenNameCount];
-extern int32_t PersonalityCursor;
-extern float cameraX;  // the road's scroll position
+
+// The pool's own counters.
+struct UnitsRecord {
+    int32_t PersonalityCursor = 0;  // the place in the PersonalityPattern of the next hero
+    int32_t heroSerial = 0;         // serial of the next hero created
+};
+
+extern UnitsRecord Units;
 
 extern const char* const GivenNames[kGivenNameCount];
 extern const char* const SpecialHeroName;
@@ -125,11 +131,15 @@ void SortieAll();
 void QueuePush(int32_t slot);
 void QueuePop();
 void QueueClear();
-void DrawUnits();
 
 // The kind-specific set-ups, run by the field step on a unit's first step.
 void SetUpHero(Unit& u);
 void SetUpMonster(Unit& u);
+
+// A hero's numbers follow from what it wears: the base values plus what the
+// four worn items add. Only numbers; the hero's picture is painted when it
+// is drawn (DrawUnits).
+void ComputeHeroStats(int32_t slot);
 
 // The unit in a slot, or nullptr when the slot number is out of range.
 Unit* UnitAt(int32_t slot);

@@ -1,10 +1,8 @@
 #include "battlefield/waves.h"
 
 #include "battlefield/unit.h"
-#include "campaign/campaign.h"
 
-int32_t WaveRow = 0;
-int32_t WaveCount = 0;
+WavesRecord Waves;
 
 namespace {
 
@@ -55,16 +53,17 @@ constexpr float kEntryX = 512;  // the right end of the road
 
 }  // namespace
 
-void WaveStep() {
-    if (WaveRow < 0) WaveRow = 0;
-    if (WaveRow > kWaveRows - 1) WaveRow = kWaveRows - 1;
-    if (WaveCount >= WaveTable[WaveRow].count) {
-        WaveRow += 1;
-        WaveCount = 0;
-        if (WaveRow > kWaveRows - 1) WaveRow = kWaveRows - 1;
+int32_t WaveStep() {
+    WavesRecord& w = Waves;
+    if (w.WaveRow < 0) w.WaveRow = 0;
+    if (w.WaveRow > kWaveRows - 1) w.WaveRow = kWaveRows - 1;
+    if (w.WaveCount >= WaveTable[w.WaveRow].count) {
+        w.WaveRow += 1;
+        w.WaveCount = 0;
+        if (w.WaveRow > kWaveRows - 1) w.WaveRow = kWaveRows - 1;
     }
-    const WaveEntry& row = WaveTable[WaveRow];
-    Campaign.waveInterval = row.interval;
+    const WaveEntry& row = WaveTable[w.WaveRow];
     if (row.kind >= 0) SpawnUnit(kEntryX, 0, row.kind, 0, 0, 0, 0);
-    WaveCount += 1;
+    w.WaveCount += 1;
+    return row.interval;
 }

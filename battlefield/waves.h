@@ -3,7 +3,13 @@
 
 #include <cstdint>
 
-extern int32_t WaveRow;
-extern int32_t WaveCount;
+struct WavesRecord {
+    int32_t WaveRow = 0;    // the row of the WaveTable being played
+    int32_t WaveCount = 0;  // calls of that row so far
+};
 
-void WaveStep();
+extern WavesRecord Waves;
+
+// One call of the schedule: the row's monster (if any) enters at the right
+// end of the road. Returns the field steps until the next call.
+int32_t WaveStep();

@@ -1,6 +1,44 @@
 #include "campaign/campaign.h"
 
+#include <cstdio>
+
+#include "battlefield/field.h"
+#include "campaign/news.h"
+#include "platform/sjis.h"
+
 CampaignRecord Campaign;
+
+namespace {
+
+void ShowVillageNews() {
+    ClearNews();
+    std::snprintf(newsText, sizeof newsText, "%s", "　　むらのモンスターをたおした！　　"_sj);
+    ShowNews();
+}
+
+}  // namespace
+
+void RunFieldStep() {
+    const FieldReport report = FieldStep();
+    CampaignRecord& c = Campaign;
+    if (report.castleEntered) c.phase = CampaignPhase::Defeat;
+    // The story moves on when a village guard is seen beaten, west first.
+    if (c.storyStage == 2 && report.westGuardDown) {
+        c.storyStage = 3;
+        ShowVillageNews();
+        if (report.eastGuardDownAfterWest) {
+            c.storyStage = 4;
+            ShowVillageNews();
+        }
+    } else if (c.storyStage == 3 && report.eastGuardDown) {
+        c.storyStage = 4;
+        ShowVillageNews();
+    }
+    if (report.demonKingBeaten) {
+        c.stepsPerFrame = 0;
+        c.phase = CampaignPhase::Victory;
+    }
+}
 
 const char* CampaignPhaseName(CampaignPhase phase) {
     switch (phase) {

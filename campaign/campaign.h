@@ -34,7 +34,6 @@ struct CampaignRecord {
     int32_t waveInterval = 0;
     int32_t recruitFee = 0;
     int32_t recruitFeeStep = 0;
-    int32_t heroSerial = 0;       // serial of the next hero created
     int32_t equipSelection = 0;   // item picked in the equip bar; -1 none, -2 reset request
     float viewOffsetY = 0;        // 0 normally, down to -160 while the equip bar is open
     Visit VisitStage = Visit::Idle;
@@ -53,6 +52,11 @@ extern CampaignRecord Campaign;
 // Gives every value of one game its starting value; run by the kingdom
 // screen whenever the phase is SetUp.
 void SetUpCampaign();
+
+// One field step, and what it reports applied to the game: a monster in the
+// king's castle loses it, the demon king's fall wins it (and stops the
+// road), and the village guards' fall moves the story on, with the news.
+void RunFieldStep();
 
 // The opening, at the start of every running kingdom step: the demon king's
 // army is announced and the first heroes arrive after field step 60;

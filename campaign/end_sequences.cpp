@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "battlefield/field.h"
-#include "battlefield/unit.h"
+#include "battlefield/draw_units.h"
 #include "campaign/campaign.h"
 #include "campaign/status_panel.h"
 #include "platform/frame_counter.h"
@@ -21,8 +20,9 @@ constexpr int kSystemSlot = 0;
 // What both sequences draw first, every frame.
 void DrawTheKingdom(int32_t pose) {
     c.kingPose = pose;
+    NewDayStep();
     StatusPanelStep();
-    DrawUnits();
+    DrawUnits(cameraX, c.viewOffsetY);
     LogDraw(4, 140 + c.viewOffsetY, 1);
     LogDraw(4, 300 + c.viewOffsetY, 0);
 }
@@ -59,7 +59,7 @@ int32_t DefeatSequenceStep() {
     switch (c.EndStage) {
         case 1:  // the banner drops and bounces while the road moves on
             c.viewOffsetY = std::max(c.viewOffsetY - 20, 0.0f);
-            FieldStep();
+            RunFieldStep();
             c.endSpeed -= 0.2f;
             c.endHeight += c.endSpeed;
             if (c.endHeight <= 0) {
@@ -111,7 +111,7 @@ int32_t VictorySequenceStep() {
     switch (c.EndStage) {
         case 1:  // the banner spins in while the road takes one step a frame
             c.viewOffsetY = std::max(c.viewOffsetY - 20, 0.0f);
-            FieldStep();
+            RunFieldStep();
             zoom *= 0.98f;
             rotation *= 0.95f;
             if (zoom <= 2) {

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "battlefield/field.h"
+#include "battlefield/draw_units.h"
 #include "battlefield/unit.h"
 #include "battlefield/waves.h"
 #include "campaign/audience.h"
@@ -25,13 +25,14 @@ void RunningBody() {
     if (c.VisitStage != Visit::Shop) {
         LogDraw(4, 140 + c.viewOffsetY, 1);
         LogDraw(4, 300 + c.viewOffsetY, 0);
+        NewDayStep();
         StatusPanelStep();
         DayClockDisplay(4 - 1.15f * c.viewOffsetY, 4);
         if (!NewsBannerShown()) {
             c.waveTimer += c.stepsPerFrame;
             if (c.waveTimer >= c.waveInterval) {
                 c.waveTimer = 0;
-                WaveStep();
+                c.waveInterval = WaveStep();
             }
         }
     }
@@ -42,9 +43,9 @@ void RunningBody() {
     if (c.VisitStage == Visit::Shop || c.VisitStage == Visit::EquipOpen) return;
     if (static_cast<int>(c.viewOffsetY) != 0) return;
     for (int i = 0; i < c.stepsPerFrame; ++i) {
-        if (!NewsBannerShown()) FieldStep();
+        if (!NewsBannerShown()) RunFieldStep();
     }
-    DrawUnits();
+    DrawUnits(cameraX, c.viewOffsetY);
     if (!NewsBannerShown()) c.dayClock += c.stepsPerFrame;
 }
 

@@ -31,28 +31,28 @@ void SetUpCampaign() {
     c.VisitStage = Visit::Idle;
 
     c.viewOffsetY = 0;
-    FrontHeroX = -32;
-    FrontMonsterX = 512;
-    WaveRow = 0;
-    WaveCount = 0;
+    Field.FrontHeroX = -32;
+    Field.FrontMonsterX = 512;
+    Field.demonKingBeaten = false;
+    Waves.WaveRow = 0;
+    Waves.WaveCount = 0;
     c.storyStage = 0;
     c.stepsPerFrame = 1;
     c.equipSelection = -1;
     stockIndex = 0;
     stockPlaced = 0;
-    c.heroSerial = 0;
+    Units.heroSerial = 0;
     c.recruitFee = 30;
     c.recruitFeeStep = 30;
     c.waveInterval = 0;  // so the wave schedule runs on the first running frame
     c.waveTimer = 0;
     c.dayClock = 0;
     dayPhase = 0;
-    FrontHeroSlot = -1;
-    FrontMonsterSlot = -1;
-    PersonalityCursor = 0;
+    Field.FrontHeroSlot = -1;
+    Field.FrontMonsterSlot = -1;
+    Units.PersonalityCursor = 0;
     c.kingPose = 0;
     c.kingPoseTimer = 0;
-    WalkingHeroCount = 0;
 
     for (int slot = 0; slot < 14; ++slot) ShopShelf[slot] = -1;  // the recruit slot is left alone
     ClearNameUsed();

@@ -79,7 +79,7 @@ void Recruit(float x, float y) {
 }
 
 void ShelfButton(int slot, float x, float y) {
-    if (Campaign.heroSerial >= kHeroLimit && slot == kRecruitSlotIndex) {
+    if (Units.heroSerial >= kHeroLimit && slot == kRecruitSlotIndex) {
         ShopShelf[kRecruitSlotIndex] = -1;  // no more heroes to be had, for good
         return;
     }

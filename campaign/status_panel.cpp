@@ -16,6 +16,7 @@
 #include "platform/text.h"
 #include "platform/widgets.h"
 
+float cameraX = 0;
 float cloudX = 0;
 int32_t dayPhase = 0;
 int32_t paydayTimer = 0;
@@ -41,10 +42,9 @@ void DrawPlaces() {
         const float px = place.x - cameraX;
         DrawCell(px, 40 + Campaign.viewOffsetY, 2, kBackdropSlot, kWhite, place.icon, 64, 32, 32);
         if (place.state != Liberated) continue;
+        // The coin rises over the place on payday and fades in its last 15 steps.
         uint32_t coin = kWhite;
-        if (paydayTimer == kPaydayRise) {
-            Campaign.gold += place.income;  // payday
-        } else if (paydayTimer >= 16) {
+        if (paydayTimer >= 16) {
         } else if (paydayTimer >= 1) {
             coin = Argb(static_cast<uint32_t>(16 * paydayTimer), 255, 255, 255);
         } else {
@@ -61,7 +61,7 @@ int KingFrame() {
     switch (pose) {
         case 0: {
             timer += 1;
-            if (FrontMonsterX <= 60) return 3 + (FrameCounter / 10) % 2;  // the enemy is at the castle
+            if (Field.FrontMonsterX <= 60) return 3 + (FrameCounter / 10) % 2;  // the enemy is at the castle
             const int frame = kIdleFrames[(FrameCounter / 10) % 16];
             if (timer > 480) pose = 5;  // he dozes off
             return frame;
@@ -81,7 +81,7 @@ int KingFrame() {
         case 5: {
             const int frame = kDozingFrames[(timer / 10) % 16];
             timer = (timer + 1) % 160;
-            if (FrontMonsterX < 60) {  // he wakes
+            if (Field.FrontMonsterX < 60) {  // he wakes
                 pose = 0;
                 timer = 0;
             }
@@ -116,6 +116,19 @@ int32_t RowNumber(const ItemDef& item, int row) {
 
 }  // namespace
 
+void NewDayStep() {
+    // A new day: the position in the day has fallen behind the half-day phase
+    // remembered last time. Paydays and stock days are the same event.
+    if (Campaign.dayClock % kDayLength < dayPhase) {
+        paydayTimer = kPaydayRise;
+        RunStockSchedule();
+        for (const Location& place : Locations) {
+            if (place.x >= 0 && place.state == Liberated) Campaign.gold += place.income;
+        }
+    }
+    dayPhase = Campaign.dayClock % 720;
+}
+
 void StatusPanelStep() {
     cloudX += 0.1f;
     if (cloudX > 480) cloudX = 0;
@@ -124,16 +137,8 @@ void StatusPanelStep() {
     DrawCell(c - 480, Campaign.viewOffsetY, 2, kBackdropSlot, kWhite, 0, 96, 256, 32);
     cameraX = 0;
     DrawCell(0, Campaign.viewOffsetY, 2, kBackdropSlot, kWhite, 0, 0, 256, 64);
-
-    // A new day: the position in the day has fallen behind the half-day phase
-    // remembered last time. Paydays and stock days are the same event.
-    if (Campaign.dayClock % kDayLength < dayPhase) {
-        paydayTimer = kPaydayRise;
-        RunStockSchedule();
-    }
     DrawPlaces();
     paydayTimer = std::max(0, paydayTimer - 1);
-    dayPhase = Campaign.dayClock % 720;
 
     DrawCell(0, 160 + Campaign.viewOffsetY, 2, kHallSlot, kWhite, 0, 0, 256, 64);
     const int frame = KingFrame();
@@ -156,7 +161,7 @@ void GoldDisplay(float x, float y) {
 
 void HeroCountDisplay(float x, float y) {
     DrawCell(x, y, 2, kSystemSlot, kWhite, 112, 0, 16, 16);
-    DrawNumber(x + 28, y - 1, Campaign.heroSerial, 2, 2);
+    DrawNumber(x + 28, y - 1, Units.heroSerial, 2, 2);
 }
 
 bool MenuButton() {

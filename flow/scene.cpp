@@ -1,7 +1,5 @@
 #include "flow/scene.h"
 
-#include "battlefield/hero_figure.h"
-#include "battlefield/unit.h"
 #include "campaign/campaign.h"
 #include "campaign/kingdom.h"
 #include "flow/screens.h"
@@ -148,9 +146,6 @@ void GameStep() {
 
 void RepaintRunTimePictures() {
     if (Scene != SceneId::None && Scene != SceneId::Boot) OutlineTexture(kMonsterSheetSlot);
-    for (const Unit& u : UnitPool) {
-        if (u.inUse && u.ready && u.kind == KindHero) PaintHeroPicture(u.slot);
-    }
 }
 
 const char* SceneName(SceneId scene) {

@@ -42,9 +42,9 @@ extern SceneScreenTable SceneScreens;
 
 void GameStep();
 
-// After the window's drawing surface was restored, the pictures the game
-// painted at run time are painted again: the monster sheet's outline and
-// every hero's own picture.
+// After the window's drawing surface was restored, the monster sheet's
+// outline is painted again (the heroes' pictures are painted again by the
+// road as they are drawn, their textures having been made anew).
 void RepaintRunTimePictures();
 
 // The name of a scene as the headless runner prints it ("Title", ...).

@@ -11,6 +11,7 @@ namespace {
 
 struct TextureSlotRecord {
     bool loaded = false;
+    uint32_t generation = 0;  // counts the times the picture was replaced
     char fileName[256] = {};  // the path it was loaded from
     uint32_t pixels[kTextureSize * kTextureSize] = {};
 };
@@ -41,6 +42,7 @@ bool ValidSlot(int slot) { return slot >= 0 && slot < kTextureSlotCount; }
 
 void ReleaseSlot(TextureSlotRecord& s) {
     s.loaded = false;
+    s.generation += 1;
     std::memset(s.pixels, 0, sizeof s.pixels);
 }
 
@@ -193,5 +195,7 @@ bool FramePainting() { return painting; }
 uint32_t* Framebuffer() { return framebuffer; }
 
 bool TextureLoaded(int slot) { return ValidSlot(slot) && textureSlots[slot].loaded; }
+
+uint32_t TextureGeneration(int slot) { return ValidSlot(slot) ? textureSlots[slot].generation : 0; }
 
 const char* TextureFileName(int slot) { return ValidSlot(slot) ? textureSlots[slot].fileName : ""; }

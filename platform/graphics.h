@@ -70,4 +70,7 @@ uint32_t* Framebuffer();
 
 // Whether the slot holds a picture, and the file it came from ("" if none).
 bool TextureLoaded(int slot);
+// Changes whenever the slot's picture is replaced as a whole (loaded, made
+// blank or released), so that what was painted into it can be painted again.
+uint32_t TextureGeneration(int slot);
 const char* TextureFileName(int slot);

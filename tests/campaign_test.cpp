@@ -84,7 +84,7 @@ TEST(Campaign, ANewGameAndItsOpening) {
     EXPECT_EQ(Campaign.dayClock, 61);
     EXPECT_EQ(Campaign.storyStage, 1);
     EXPECT_EQ(HeroCount(), 3);
-    EXPECT_EQ(Campaign.heroSerial, 3);
+    EXPECT_EQ(Units.heroSerial, 3);
     const Unit* first = nullptr;
     for (const Unit& u : UnitPool)
         if (u.inUse && u.kind == KindHero && u.serial == 0) first = &u;
@@ -155,12 +155,12 @@ TEST(Campaign, RecruitingCostsMoreEachTimeUntilGoldRunsShort) {
         EXPECT_EQ(Campaign.gold, gold);
         EXPECT_TRUE(CastleLogShows("しょうにん：まいどあり～～～ッッ！！"_sj, "あたらしいゆうしゃがなかまになった！"_sj));
     }
-    EXPECT_EQ(Campaign.heroSerial, 9);
+    EXPECT_EQ(Units.heroSerial, 9);
     EXPECT_EQ(Campaign.gold, 70);  // short of the next fee, 210
     GameDriver::Tap(ShelfX(14), ShelfY(14));
     GameDriver::Tap(ShelfX(14), ShelfY(14));
     EXPECT_EQ(Campaign.gold, 70);
-    EXPECT_EQ(Campaign.heroSerial, 9);
+    EXPECT_EQ(Units.heroSerial, 9);
     EXPECT_TRUE(SlotShows(0, "しょうにん：おかねがたりませんぜ"_sj));
     EXPECT_EQ(shopSelectedSlot, -1);
 
@@ -180,13 +180,13 @@ TEST(Campaign, RecruitingWithTheRoadFullTakesNoGold) {
     ASSERT_TRUE(OpenShop());
     while (SpawnUnit(600, 0, 1, 0, 0, 0, 0) >= 0) {
     }
-    const int serial = Campaign.heroSerial;
+    const int serial = Units.heroSerial;
     GameDriver::Tap(ShelfX(14), ShelfY(14));
     ASSERT_EQ(shopSelectedSlot, 14);
     GameDriver::Tap(ShelfX(14), ShelfY(14));
     EXPECT_EQ(Campaign.gold, 700);
     EXPECT_EQ(Campaign.recruitFee, 30);
-    EXPECT_EQ(Campaign.heroSerial, serial);
+    EXPECT_EQ(Units.heroSerial, serial);
     EXPECT_FALSE(SlotShows(0, "あたらしいゆうしゃがなかまになった！"_sj));
     EXPECT_EQ(shopSelectedSlot, -1);
 }
@@ -357,7 +357,7 @@ TEST(Campaign, StartingOverResetsEverythingButTheOptions) {
     EXPECT_EQ(HeroCount(), 0);
     EXPECT_EQ(WaitingQueue[0], -1);
     EXPECT_EQ(Campaign.dayClock, 1);
-    EXPECT_EQ(Campaign.heroSerial, 0);
+    EXPECT_EQ(Units.heroSerial, 0);
     EXPECT_EQ(Campaign.VisitStage, Visit::Idle);
     EXPECT_EQ(OptionFlags.briefLog, 0);
     EXPECT_EQ(OptionFlags.sound, 1);
@@ -371,6 +371,11 @@ namespace {
 TEST(Campaign, PicturesPaintedAtRunTimeComeBackAfterTheSurfaceIsRestored) {
     GameDriver game;
     ASSERT_TRUE(GameDriver::ToFirstAudience());
+    // A hero's picture is painted once the hero is seen on the road.
+    const Unit& hero = UnitPool[WaitingQueue[0]];
+    GameDriver::Tap(kSortieX, kSortieY);
+    ASSERT_TRUE(GameDriver::RunUntil([&] { return hero.visible && hero.state == Advancing; }, 200));
+    GameDriver::Steps(1);
     const std::vector<uint32_t> heroes(LockTexturePixels(11), LockTexturePixels(11) + kTextureSize * kTextureSize);
     const std::vector<uint32_t> monsters(LockTexturePixels(8), LockTexturePixels(8) + kTextureSize * kTextureSize);
     ASSERT_NE(std::count(heroes.begin(), heroes.end(), kOutlineDark), 0);
@@ -379,8 +384,9 @@ TEST(Campaign, PicturesPaintedAtRunTimeComeBackAfterTheSurfaceIsRestored) {
     EXPECT_EQ(std::count(LockTexturePixels(11), LockTexturePixels(11) + kTextureSize * kTextureSize, 0u),
               kTextureSize * kTextureSize);
     RepaintRunTimePictures();
-    EXPECT_TRUE(std::equal(heroes.begin(), heroes.end(), LockTexturePixels(11)));
     EXPECT_TRUE(std::equal(monsters.begin(), monsters.end(), LockTexturePixels(8)));
+    GameDriver::Steps(1);  // the hero on the road is drawn
+    EXPECT_TRUE(std::equal(heroes.begin(), heroes.end(), LockTexturePixels(11)));
 }
 
 }  // namespace

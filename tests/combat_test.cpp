@@ -275,7 +275,8 @@ TEST_F(ClashTest, TheDemonKingsFallMakesTheChampionAsHeStruck) {
     const int king = Monster(kDemonKing, 440);
     U(king).hp = 1;
     Campaign.stepsPerFrame = 20;
-    FieldStep();
+    RunFieldStep();
+    EXPECT_TRUE(Field.demonKingBeaten);
     EXPECT_EQ(CampaignPhase::Victory, Campaign.phase);
     EXPECT_EQ(0, Campaign.stepsPerFrame);
     EXPECT_EQ(KnockedOut, U(king).state);

@@ -8,34 +8,33 @@
 using FieldStepTest = RoadTest;
 
 TEST_F(FieldStepTest, TheWaveScheduleOpensWithASlimeAndEndsRepeatingItsLastRow) {
-    WaveStep();
+    EXPECT_EQ(400, WaveStep());
     EXPECT_EQ(1, U(0).kind);
     EXPECT_FLOAT_EQ(512, U(0).x);
-    EXPECT_EQ(400, Campaign.waveInterval);
     // Row 0 sends 24 slimes; the 25th call is the first of row 1's pauses.
     for (int call = 2; call <= 24; ++call) WaveStep();
     EXPECT_EQ(24, CountInUse(1));
-    WaveStep();
+    EXPECT_EQ(60, WaveStep());
     EXPECT_EQ(24, CountInUse(1));
-    EXPECT_EQ(60, Campaign.waveInterval);
-    EXPECT_EQ(1, WaveRow);
+    EXPECT_EQ(1, Waves.WaveRow);
 
     // Row 12 sends a single big beast and hands straight over to row 13's pauses.
-    WaveRow = 12;
-    WaveCount = 0;
+    Waves.WaveRow = 12;
+    Waves.WaveCount = 0;
     ClearUnits();
     WaveStep();
     EXPECT_EQ(1, CountInUse(11));
     WaveStep();
-    EXPECT_EQ(13, WaveRow);
+    EXPECT_EQ(13, Waves.WaveRow);
     EXPECT_EQ(1, CountInUse(11));
 
     // Past the last row it starts that row over: kind 11 every 120 steps.
-    WaveRow = 29;
-    WaveCount = 4;
-    for (int call = 0; call < 10; ++call) WaveStep();
-    EXPECT_EQ(29, WaveRow);
-    EXPECT_EQ(120, Campaign.waveInterval);
+    Waves.WaveRow = 29;
+    Waves.WaveCount = 4;
+    int32_t interval = 0;
+    for (int call = 0; call < 10; ++call) interval = WaveStep();
+    EXPECT_EQ(29, Waves.WaveRow);
+    EXPECT_EQ(120, interval);
     EXPECT_EQ(11, CountInUse(11));
 }
 
@@ -43,9 +42,8 @@ TEST_F(FieldStepTest, TheWholeScheduleSends309MonstersOver213340Steps) {
     int monsters = 0;
     long steps = 0;
     // Every call up to the end of the last row, counted the first time through.
-    while (!(WaveRow == 29 && WaveCount == 4)) {
-        WaveStep();
-        steps += Campaign.waveInterval;
+    while (!(Waves.WaveRow == 29 && Waves.WaveCount == 4)) {
+        steps += WaveStep();
         for (const Unit& u : UnitPool) monsters += u.inUse;
         ClearUnits();
     }
@@ -121,7 +119,7 @@ TEST_F(FieldStepTest, WalkingPaceFollowsSpeedLessWeight) {
     // Near the monsters a daredevil presses on (x 1.2) and a coward holds back (x 0.5).
     for (auto [personality, factor] : {std::pair{0, 1.2f}, std::pair{5, 0.5f}}) {
         ClearUnits();
-        FrontMonsterX = 150;  // last step's monster front, 50 ahead
+        Field.FrontMonsterX = 150;  // last step's monster front, 50 ahead
         const int slot = Hero(100);
         U(slot).personality = personality;
         FieldStep();
@@ -244,15 +242,15 @@ TEST_F(FieldStepTest, AKnockedOutHeroFliesHomeWithNothingLeft) {
 TEST_F(FieldStepTest, HeroesCannotPassTheMonsterFront) {
     // With no monster advancing the front is 800 for the step, and heroes are
     // held to the front the previous step ended with.
-    FrontMonsterX = 120;
+    Field.FrontMonsterX = 120;
     const int slot = Hero(119.99f);
     FieldStep();
     EXPECT_FLOAT_EQ(120, U(slot).x);
-    EXPECT_FLOAT_EQ(800, FrontMonsterX);
-    EXPECT_EQ(slot, FrontHeroSlot);
+    EXPECT_FLOAT_EQ(800, Field.FrontMonsterX);
+    EXPECT_EQ(slot, Field.FrontHeroSlot);
     // A monster found earlier in the same step holds back a hero in a later slot.
     ClearUnits();
-    FrontMonsterX = 512;
+    Field.FrontMonsterX = 512;
     Monster(1, 130);
     const int late = Hero(129);
     FieldStep();
@@ -262,10 +260,10 @@ TEST_F(FieldStepTest, HeroesCannotPassTheMonsterFront) {
 TEST_F(FieldStepTest, AfterVictoryMonstersFlyOffAndHeroesStandStill) {
     const int hero = Hero(100);
     const int monster = Monster(4, 300);
-    Campaign.phase = CampaignPhase::Victory;
+    Field.demonKingBeaten = true;
     FieldStep();
     EXPECT_FLOAT_EQ(100, U(hero).x);
-    EXPECT_EQ(-1, FrontHeroSlot);
+    EXPECT_EQ(-1, Field.FrontHeroSlot);
     EXPECT_EQ(KnockedOut, U(monster).state);
     EXPECT_FLOAT_EQ(305, U(monster).x);
     for (int i = 0; i < 50; ++i) FieldStep();
@@ -273,20 +271,44 @@ TEST_F(FieldStepTest, AfterVictoryMonstersFlyOffAndHeroesStandStill) {
     EXPECT_FLOAT_EQ(100, U(hero).x);
 }
 
-TEST_F(FieldStepTest, TheStoryMovesOnAsTheVillageGuardsFall) {
+TEST_F(FieldStepTest, TheStepReportsTheGuardsItSawBeatenInTheOrderOfTheirSlots) {
+    const int first = Monster(13, 204);
+    const int second = Monster(14, 284);
+    EXPECT_FALSE(FieldStep().westGuardDown);
+    U(second).state = KnockedOut;
+    FieldReport r = FieldStep();
+    EXPECT_TRUE(!r.westGuardDown && r.eastGuardDown && !r.eastGuardDownAfterWest);
+    U(first).state = KnockedOut;
+    r = FieldStep();
+    EXPECT_TRUE(r.westGuardDown && r.eastGuardDown && r.eastGuardDownAfterWest);
+    EXPECT_FALSE(r.castleEntered || r.demonKingBeaten);
+}
+
+TEST_F(FieldStepTest, TheStoryMovesOnAsTheVillageGuardsFallWestFirst) {
     OptionFlags.news = 1;
     const int west = Monster(13, 204);
     const int east = Monster(14, 284);
     // The east guard seen beaten first does not count until the west one has.
     U(east).state = KnockedOut;
-    FieldStep();
+    RunFieldStep();
     EXPECT_EQ(2, Campaign.storyStage);
     EXPECT_FALSE(NewsBannerShown());
     U(west).state = KnockedOut;
-    FieldStep();
+    RunFieldStep();
     EXPECT_EQ(4, Campaign.storyStage);  // the east guard is still flying off
     EXPECT_STREQ("　　むらのモンスターをたおした！　　"_sj, newsText);
     EXPECT_TRUE(NewsBannerShown());
+}
+
+TEST_F(FieldStepTest, AnEastGuardInALowerSlotThanTheWestGuardCountsFromTheNextStep) {
+    const int east = Monster(14, 284);
+    const int west = Monster(13, 204);
+    U(east).state = KnockedOut;
+    U(west).state = KnockedOut;
+    RunFieldStep();
+    EXPECT_EQ(3, Campaign.storyStage);
+    RunFieldStep();
+    EXPECT_EQ(4, Campaign.storyStage);
 }
 
 TEST_F(FieldStepTest, AUnitOfNoKnownKindIsTakenOffTheRoad) {

@@ -2,6 +2,7 @@
 // into its own cell of a hero texture, then outlined.
 #include <vector>
 
+#include "battlefield/draw_units.h"
 #include "platform/graphics.h"
 #include "road_fixture.h"
 
@@ -40,7 +41,7 @@ protected:
         return n;
     }
     int Hero37() {
-        Campaign.heroSerial = 37;
+        Units.heroSerial = 37;
         const int slot = SpawnUnit(-64, 0, KindHero, 0, 0, 0, 0);
         FieldStep();  // set up, with whatever look it drew
         Unit& u = U(slot);
@@ -53,7 +54,7 @@ protected:
 
 TEST_F(HeroPictureTest, Serial37IsPaintedInTexture12At64By32) {
     const int slot = Hero37();
-    ComputeHeroStats(slot);
+    PaintHeroPicture(U(slot));
     EXPECT_EQ(12, HeroPictureTexture(37));
     // Body at the cell corner + (8, 14); the helmet 1 left and 3 up of that;
     // the second frame 32 to the right.
@@ -70,13 +71,38 @@ TEST_F(HeroPictureTest, Serial37IsPaintedInTexture12At64By32) {
 
 TEST_F(HeroPictureTest, RepaintingGivesTheSamePictureAndDropsWhatWasTakenOff) {
     const int slot = Hero37();
-    ComputeHeroStats(slot);
+    PaintHeroPicture(U(slot));
     const std::vector<uint32_t> first = Copy(12);
-    ComputeHeroStats(slot);
+    PaintHeroPicture(U(slot));
     EXPECT_EQ(first, Copy(12));
     U(slot).helmet = -1;
-    ComputeHeroStats(slot);
+    PaintHeroPicture(U(slot));
     EXPECT_EQ(0u, Pixel(12, 64 + 7 + 2, 32 + 11 + 1));
+    EXPECT_EQ(kBodyFrame1, Pixel(12, 64 + 8 + 5, 32 + 14 + 7));
+    EXPECT_EQ(2 * 9, Opaque(12));
+}
+
+// Numbers are only numbers: the picture follows the gear when the hero is
+// drawn on the road, and again after its texture was made anew.
+TEST_F(HeroPictureTest, TheRoadPaintsAHeroAgainWhenItsGearOrItsTextureChanged) {
+    const int slot = Hero37();
+    ComputeHeroStats(slot);
+    EXPECT_EQ(0, Opaque(12));
+    U(slot).state = Advancing;
+    U(slot).visible = 1;
+    DrawUnits(0, 0);
+    EXPECT_EQ(kHelmetFrame1, Pixel(12, 64 + 7 + 2, 32 + 11 + 1));
+    U(slot).helmet = -1;
+    DrawUnits(0, 0);
+    EXPECT_EQ(0u, Pixel(12, 64 + 7 + 2, 32 + 11 + 1));
+    EXPECT_EQ(2 * 9, Opaque(12));
+    // Scribbled over without a change of gear, the picture is left as it is...
+    LockTexturePixels(12)[0] = 0xFFFFFFFFu;
+    DrawUnits(0, 0);
+    EXPECT_EQ(2 * 9 + 1, Opaque(12));
+    // ...but a texture made anew is painted again.
+    MakeBlankTexture(12);
+    DrawUnits(0, 0);
     EXPECT_EQ(kBodyFrame1, Pixel(12, 64 + 8 + 5, 32 + 14 + 7));
     EXPECT_EQ(2 * 9, Opaque(12));
 }
@@ -117,11 +143,11 @@ TEST_F(HeroPictureTest, SerialsBeyondTheFiveHeroTexturesPaintNothing) {
     EXPECT_EQ(-1, HeroPictureTexture(160));
     EXPECT_EQ(-1, HeroPictureTexture(-1));
     MakeBlankTexture(16);  // the staff picture's slot lies right after the hero textures
-    Campaign.heroSerial = 160;
+    Units.heroSerial = 160;
     const int slot = SpawnUnit(-64, 0, KindHero, 0, 0, 0, 0);
     FieldStep();
     U(slot).look = 3;
-    ComputeHeroStats(slot);
+    UpdateHeroPicture(U(slot));
     EXPECT_EQ(0, Opaque(16));
     EXPECT_EQ(0, Opaque(15));
 }

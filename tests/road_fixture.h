@@ -33,14 +33,14 @@ protected:
         ClearUnits();
         QueueClear();
         std::memset(NameUsed, 0, sizeof NameUsed);
-        PersonalityCursor = 0;
+        Units.PersonalityCursor = 0;
         ResetLocations();
-        FrontHeroX = -32;
-        FrontMonsterX = 512;
-        FrontHeroSlot = -1;
-        FrontMonsterSlot = -1;
-        WaveRow = 0;
-        WaveCount = 0;
+        Field.FrontHeroX = -32;
+        Field.FrontMonsterX = 512;
+        Field.FrontHeroSlot = -1;
+        Field.FrontMonsterSlot = -1;
+        Waves.WaveRow = 0;
+        Waves.WaveCount = 0;
     }
 
     // A hero already set up and walking at x, with the numbers given.

@@ -71,7 +71,9 @@ TEST_F(RoadPlaces, InitialGuardsStandAtTheirPlaces) {
 
 TEST_F(RoadPlaces, AMonsterInTheKingsCastleLosesTheGame) {
     Monster(1, -10);  // walks into the castle's range this step
-    FieldStep();
+    EXPECT_TRUE(FieldStep().castleEntered);
+    EXPECT_EQ(CampaignPhase::Running, Campaign.phase);  // the field only reports it
+    RunFieldStep();
     EXPECT_EQ(CampaignPhase::Defeat, Campaign.phase);
     EXPECT_EQ(Occupied, Locations[0].state);
     EXPECT_EQ(Format("%sがしんりゃくされた！"_sj, "おうさまのしろ"_sj), Line());

@@ -17,13 +17,14 @@
 #include "battlefield/unit.h"
 #include "campaign/audience.h"
 #include "campaign/campaign.h"
+#include "campaign/equip_bar.h"
 #include "campaign/news.h"
-#include "platform/buttons.h"
+#include "campaign/shop.h"
+#include "campaign/status_panel.h"
 #include "flow/scene.h"
 #include "flow/screens.h"
 #include "items/catalogue.h"
-#include "campaign/equip_bar.h"
-#include "campaign/shop.h"
+#include "platform/buttons.h"
 #include "platform/graphics.h"
 #include "platform/sjis.h"
 #include "tests/game_driver.h"
@@ -135,8 +136,8 @@ void ExpectHitPointBar(const Unit& u) {
 }
 
 bool Fighting() {
-    const Unit* hero = UnitAt(FrontHeroSlot);
-    const Unit* monster = UnitAt(FrontMonsterSlot);
+    const Unit* hero = UnitAt(Field.FrontHeroSlot);
+    const Unit* monster = UnitAt(Field.FrontMonsterSlot);
     if (!hero || !monster || hero->kind != KindHero || monster->side != SideMonsters) return false;
     if (Campaign.VisitStage == Visit::Shop || Campaign.VisitStage == Visit::EquipOpen || Campaign.viewOffsetY != 0)
         return false;
@@ -226,8 +227,8 @@ TEST(Screens, OfAGameTheAutoplayerWins) {
 
     // A fight on the road: both front units show how many hit points they have left.
     ASSERT_TRUE(Capture("fight", Fighting, 20000));
-    ExpectHitPointBar(UnitPool[FrontMonsterSlot]);
-    ExpectHitPointBar(UnitPool[FrontHeroSlot]);
+    ExpectHitPointBar(UnitPool[Field.FrontMonsterSlot]);
+    ExpectHitPointBar(UnitPool[Field.FrontHeroSlot]);
 
     // The demon king beaten: the victory banner, turned as it came to rest.
     ASSERT_TRUE(Capture("victory", [] {

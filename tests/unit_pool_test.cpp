@@ -2,6 +2,8 @@
 // the set-up of a new hero, the waiting queue, and where units are drawn.
 #include <algorithm>
 
+#include "battlefield/draw_units.h"
+#include "battlefield/hero_figure.h"
 #include "platform/graphics.h"
 #include "platform/sprite.h"
 #include "road_fixture.h"
@@ -55,9 +57,9 @@ TEST_F(UnitPool_, SpawnStartsFromAFreshRecord) {
 
 TEST_F(UnitPool_, AFullPoolRefusesAndChangesNothing) {
     for (int i = 0; i < kUnitPoolSize; ++i) ASSERT_EQ(i, SpawnUnit(512, 0, 1, 0, 0, 0, 0));
-    const int serial = Campaign.heroSerial;
+    const int serial = Units.heroSerial;
     EXPECT_EQ(-1, SpawnUnit(-64, 0, KindHero, 0, 0, 0, 0));
-    EXPECT_EQ(serial, Campaign.heroSerial);
+    EXPECT_EQ(serial, Units.heroSerial);
     EXPECT_EQ(kUnitPoolSize, CountInUse(1));
 }
 
@@ -110,12 +112,12 @@ TEST_F(UnitPool_, HeroesOfOneGameNeverShareAName) {
             }
         }
     }
-    EXPECT_EQ(100, Campaign.heroSerial);
+    EXPECT_EQ(100, Units.heroSerial);
     EXPECT_EQ(37, U(37).serial);
 }
 
 TEST_F(UnitPool_, TheNamedHeroArrivesWithHisOwnLookAndGear) {
-    PersonalityCursor = 3;
+    Units.PersonalityCursor = 3;
     const uint32_t before = RandomSeedState();
     const int slot = SpawnUnit(-64, 0, KindHero, 0, 0, 0, 1.0f);
     EXPECT_EQ(before, RandomSeedState());  // his name is not drawn
@@ -134,7 +136,7 @@ TEST_F(UnitPool_, TheNamedHeroArrivesWithHisOwnLookAndGear) {
     EXPECT_EQ(20, u.speed);
     EXPECT_EQ(5, u.magic);
     EXPECT_EQ(4, u.personality);  // the pattern's fourth value, as for anyone
-    EXPECT_EQ(4, PersonalityCursor);
+    EXPECT_EQ(4, Units.PersonalityCursor);
     // Lance 30/0/5/3, mantle 0/5/0/2, circlet 0/1/3/10.
     EXPECT_EQ(40, u.effAttack);
     EXPECT_EQ(11, u.effDefence);
@@ -164,7 +166,7 @@ TEST_F(UnitPool_, AHerosStartingNumbersFollowTemperamentAndSex) {
     };
     for (const Case& c : cases) {
         ClearUnits();
-        PersonalityCursor = c.cursor;
+        Units.PersonalityCursor = c.cursor;
         const int slot = SpawnUnit(-64, 0, KindHero, 0, 0, 0, 0);
         UnitPool[slot].female = c.female;
         FieldStep();
@@ -174,7 +176,7 @@ TEST_F(UnitPool_, AHerosStartingNumbersFollowTemperamentAndSex) {
         EXPECT_EQ(c.defence, u.defence) << "cursor " << c.cursor;
         EXPECT_EQ(c.speed, u.speed) << "cursor " << c.cursor;
         EXPECT_EQ(c.magic, u.magic) << "cursor " << c.cursor;
-        EXPECT_EQ((c.cursor + 1) % 12, PersonalityCursor);
+        EXPECT_EQ((c.cursor + 1) % 12, Units.PersonalityCursor);
         EXPECT_GE(u.look, 8 * c.female);
         EXPECT_LT(u.look, 8 + 8 * c.female);
         EXPECT_EQ((u.look % 8) * 32, u.cellX);
@@ -244,7 +246,7 @@ protected:
 TEST_F(DrawUnitsTest, AMonsterStandsOnTheGroundLineCentredOnItsX) {
     const int slot = Monster(1, 100);
     FrameCounter = 0;
-    DrawUnits();
+    DrawUnits(0, 0);
     // 16x16 at scale 2: logical (84, 76) to (116, 108), screen twice that.
     EXPECT_EQ(0xFF0000u, Screen(168, 152));
     EXPECT_EQ(0xFF0000u, Screen(231, 215));
@@ -253,16 +255,14 @@ TEST_F(DrawUnitsTest, AMonsterStandsOnTheGroundLineCentredOnItsX) {
     EXPECT_EQ(0u, Screen(232, 216));
     // Ten frames on, the second picture; scrolled, the road moves under it.
     FrameCounter = 10;
-    cameraX = 20;
     BeginFrame();
-    DrawUnits();
+    DrawUnits(20, 0);
     EXPECT_EQ(0x00FF00u, Screen(128, 152));
     EXPECT_EQ(0u, Screen(168 + 40, 152));
     // Not drawn before its set-up, nor while invisible.
-    cameraX = 0;
     U(slot).visible = 0;
     BeginFrame();
-    DrawUnits();
+    DrawUnits(0, 0);
     EXPECT_EQ(0u, Screen(170, 160));
 }
 
@@ -288,7 +288,7 @@ TEST_F(DrawUnitsTest, HitPointBarsShowWhileTheirTimerRuns) {
         u.state = c.state;
         u.hp = c.hp;
         u.hpBarTimer = c.timer;
-        DrawUnits();
+        DrawUnits(0, 0);
         // Picture from logical (84, 80) up: a 34x5 dark box at (84, 72), and
         // inside it from (85, 73) a bar half of 32 long, red 255, green 127.
         EXPECT_EQ(c.bar ? 0xFF7F0Au : 0u, Screen(2 * 85, 2 * 73)) << c.what;
@@ -300,11 +300,14 @@ TEST_F(DrawUnitsTest, HitPointBarsShowWhileTheirTimerRuns) {
 }
 
 TEST_F(DrawUnitsTest, AHeroIsDrawnFromItsOwnCellOfTheHeroTextures) {
-    Campaign.heroSerial = 37;  // texture 12, cell at (64, 32)
+    Units.heroSerial = 37;  // texture 12, cell at (64, 32)
     const int slot = Hero(100);
     ASSERT_EQ(37, U(slot).serial);
-    // Both walking frames of the composed picture, each a plain colour.
+    // Both walking frames of the composed picture, each a plain colour: the
+    // picture is painted as DrawUnits would, then its pixels are replaced
+    // (which a painted picture does not notice).
     MakeBlankTexture(12);
+    UpdateHeroPicture(U(slot));
     uint32_t* cell = LockTexturePixels(12);
     for (int y = 32; y < 64; ++y) {
         for (int x = 64; x < 128; ++x) cell[y * kTextureSize + x] = x < 96 ? 0xFF0000FFu : 0xFFFFFF00u;
@@ -317,7 +320,7 @@ TEST_F(DrawUnitsTest, AHeroIsDrawnFromItsOwnCellOfTheHeroTextures) {
     for (const Case c : {Case{0, 0x0000FFu}, Case{10, 0xFFFF00u}}) {
         FrameCounter = (c.phase + 20 - (slot * slot + 1) % 20) % 20;
         BeginFrame();
-        DrawUnits();
+        DrawUnits(0, 0);
         EXPECT_EQ(c.colour, Screen(136, 96)) << c.phase;
         EXPECT_EQ(c.colour, Screen(263, 223)) << c.phase;
         EXPECT_EQ(0u, Screen(135, 96)) << c.phase;

@@ -151,9 +151,9 @@ FreshGame LookAtTheGame() {
     g.stepsPerFrame = Campaign.stepsPerFrame;
     g.recruitFee = Campaign.recruitFee;
     g.recruitFeeStep = Campaign.recruitFeeStep;
-    g.heroSerial = Campaign.heroSerial;
-    g.waveRow = WaveRow;
-    g.waveCount = WaveCount;
+    g.heroSerial = Units.heroSerial;
+    g.waveRow = Waves.WaveRow;
+    g.waveCount = Waves.WaveCount;
     g.waveInterval = Campaign.waveInterval;
     g.stockIndex = stockIndex;
     g.stockPlaced = stockPlaced;

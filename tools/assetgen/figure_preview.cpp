@@ -4,7 +4,7 @@
 //
 // Loads the parts sheet with the game's own loader into texture slot 6 and
 // dresses a set of heroes in the unit pool, then lets the game's own
-// ComputeHeroStats paint each hero's picture: both walking frames, layer on
+// PaintHeroPicture paint each hero's picture: both walking frames, layer on
 // layer, outlined, in the cell of its serial number in hero texture 11.
 // The top panel shows those cells at 4x, facing right as on the road. The
 // bottom panel draws the same heroes with the game's DrawHeroFigureAtFrame,
@@ -69,7 +69,7 @@ void DressHero(int serial, const Outfit& outfit) {
     u.armour = outfit.parts[2];
     u.helmet = outfit.parts[3];
     u.shield = outfit.parts[4];
-    ComputeHeroStats(serial);
+    PaintHeroPicture(u);
 }
 
 struct Image {

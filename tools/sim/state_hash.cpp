@@ -27,7 +27,7 @@ namespace {
 void HashCampaign(StateHash& h, const CampaignRecord& c) {
     h.Ints({static_cast<int32_t>(c.phase), c.gold, c.storyStage, c.dayClock,
                       c.stepsPerFrame, c.waveTimer, c.waveInterval, c.recruitFee,
-                      c.recruitFeeStep, c.heroSerial, c.equipSelection});
+                      c.recruitFeeStep, Units.heroSerial, c.equipSelection});
     h.Float(c.viewOffsetY);
     h.Ints({static_cast<int32_t>(c.VisitStage), c.visitTimer, static_cast<int32_t>(c.savedVisitStage), c.kingPose,
                       c.kingPoseTimer, c.EndStage, c.endTimer});
@@ -73,17 +73,17 @@ void HashBattlefield(StateHash& h) {
     for (const Unit& u : UnitPool) HashUnit(h, u);
     HashInts(h, WaitingQueue, kWaitingQueueSize);
     h.Bytes(NameUsed, sizeof NameUsed);
-    h.Int(PersonalityCursor);
+    h.Int(Units.PersonalityCursor);
     h.Float(cameraX);
     for (const Location& l : Locations) HashLocation(h, l);
-    h.Int(WaveRow);
-    h.Int(WaveCount);
-    h.Float(FrontHeroX);
-    h.Int(FrontHeroSlot);
-    h.Float(FrontMonsterX);
-    h.Int(FrontMonsterSlot);
-    h.Float(PrevFrontMonsterX);
-    h.Int(WalkingHeroCount);
+    h.Int(Waves.WaveRow);
+    h.Int(Waves.WaveCount);
+    h.Float(Field.FrontHeroX);
+    h.Int(Field.FrontHeroSlot);
+    h.Float(Field.FrontMonsterX);
+    h.Int(Field.FrontMonsterSlot);
+    h.Float(Field.PrevFrontMonsterX);
+    h.Int(0);  // the walking-hero count of old, always 0; this list is rebuilt by module next
     HashUnit(h, Champion);
     h.Bytes(RoadLine, sizeof RoadLine);
 }
