@@ -11,6 +11,7 @@
 #include "battlefield/unit.h"
 #include "items/catalogue.h"
 #include "platform/sjis.h"
+#include "platform/state_hash.h"
 
 FieldRecord Field;
 
@@ -265,4 +266,16 @@ FieldReport FieldStep() {
     ResolveContact();
     report.demonKingBeaten = Field.demonKingBeaten && !wonBefore;
     return report;
+}
+
+void ResetField(ResetScope) {
+    Field = FieldRecord{};
+    Champion = Unit{};
+}
+
+void HashField(StateHash& hash) {
+    const FieldRecord& f = Field;
+    hash.Floats({f.FrontHeroX, f.FrontMonsterX, f.PrevFrontMonsterX});
+    hash.Ints({f.FrontHeroSlot, f.FrontMonsterSlot, f.demonKingBeaten});
+    HashUnit(hash, Champion);
 }

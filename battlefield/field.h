@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/reset_scope.h"
+
 // The two front lines, found anew by every field step; the monster front's
 // slot and its place of the previous step are kept from step to step.
 struct FieldRecord {
@@ -39,3 +41,9 @@ void PlayHitSound();
 // The hero who dealt the demon king the final blow, as it was then.
 struct Unit;
 extern Unit Champion;
+
+// The front lines and the champion as the program starts, for ResetGame and
+// the state hash.
+struct StateHash;
+void ResetField(ResetScope scope);
+void HashField(StateHash& hash);

@@ -5,6 +5,7 @@
 #include "battlefield/road_log.h"
 #include "battlefield/unit.h"
 #include "platform/sjis.h"
+#include "platform/state_hash.h"
 
 Location Locations[kLocationCount];
 
@@ -117,4 +118,12 @@ void HeroEntersPlace(const Unit& hero) {
 void GuardBeaten(const Unit& guard) {
     const int32_t index = IndexFromParam(guard.param1, kLocationCount);
     if (index >= 0) Locations[index].state = Cleared;
+}
+
+void HashLocations(StateHash& hash) {
+    for (const Location& l : Locations) {
+        hash.Int(l.x);
+        hash.Bytes(l.name, sizeof l.name);
+        hash.Ints({l.state, l.income, l.icon});
+    }
 }

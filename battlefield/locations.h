@@ -23,6 +23,8 @@ struct Location {
 extern Location Locations[kLocationCount];
 
 void ResetLocations();
+struct StateHash;
+void HashLocations(StateHash& hash);
 void PlaceInitialGuards();
 int32_t LocationAt(int32_t slot, int32_t facingRight);
 void PlaceGuard(int32_t index);

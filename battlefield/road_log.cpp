@@ -6,6 +6,7 @@
 
 #include "platform/message_log.h"
 #include "platform/options.h"
+#include "platform/state_hash.h"
 
 char RoadLine[kRoadLineSize];
 
@@ -25,3 +26,7 @@ void PushRoadLine(bool detail) {
     if (detail && OptionFlags.briefLog == 1) return;
     LogPush(RoadLine, kRoadWindow);
 }
+
+void ResetRoadLog(ResetScope) { std::memset(RoadLine, 0, sizeof RoadLine); }
+
+void HashRoadLog(StateHash& hash) { hash.Bytes(RoadLine, sizeof RoadLine); }

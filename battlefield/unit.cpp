@@ -6,6 +6,7 @@
 #include "items/catalogue.h"
 #include "platform/random.h"
 #include "platform/sjis.h"
+#include "platform/state_hash.h"
 
 Unit UnitPool[kUnitPoolSize];
 int32_t WaitingQueue[kWaitingQueueSize];
@@ -372,4 +373,38 @@ void SetUpMonster(Unit& u) {
     u.exp = row->exp;
     CopyName(u, row->name);
     if (u.kind == kGuardWestKind || u.kind == kGuardEastKind) u.y = kGuardDropHeight;
+}
+
+void ResetUnits(ResetScope scope) {
+    if (scope == ResetScope::ProgramStart) {
+        for (Unit& u : UnitPool) u = Unit{};
+    }
+    ClearUnits();
+    QueueClear();
+    for (uint8_t& used : NameUsed) used = 0;
+    Units = UnitsRecord{};
+}
+
+// Every field in the order of the record; the name as all its 32 bytes,
+// which are zero past the terminator for every name the game writes.
+void HashUnit(StateHash& h, const Unit& u) {
+    h.Ints({u.kind, u.inUse, u.ready, u.timer, u.state, u.slot, u.reuseDelay, u.side});
+    h.Floats({u.param1, u.param2, u.param3, u.param4});
+    h.Ints({u.hold, u.female, u.serial});
+    h.Bytes(u.name, sizeof u.name);
+    h.Floats({u.x, u.y, u.vx, u.prevX, u.originY});
+    h.Ints({u.level, u.exp, u.personality, u.hp, u.maxHp, u.attack, u.defence, u.weight, u.magic, u.speed,
+            u.effAttack, u.effDefence, u.effWeight, u.effMagic, u.effSpeed, u.weapon, u.look, u.armour, u.helmet,
+            u.shield});
+    h.Floats({u.scaleX, u.scaleY});
+    h.Ints({u.texture, u.cellX, u.cellY, u.cellW, u.cellH});
+    h.Float(u.rotation);
+    h.Ints({u.red, u.green, u.blue, u.alpha, u.blend, u.hpBarTimer, u.filter, u.visible, u.animated});
+}
+
+void HashUnits(StateHash& hash) {
+    for (const Unit& u : UnitPool) HashUnit(hash, u);
+    for (int32_t slot : WaitingQueue) hash.Int(slot);
+    hash.Bytes(NameUsed, sizeof NameUsed);
+    hash.Ints({Units.PersonalityCursor, Units.heroSerial});
 }

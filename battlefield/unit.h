@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/reset_scope.h"
+
 inline constexpr int kUnitPoolSize = 256;
 inline constexpr int kWaitingQueueSize = 128;
 inline constexpr int kGivenNameCount = 420;
@@ -106,6 +108,15 @@ struct UnitsRecord {
 };
 
 extern UnitsRecord Units;
+
+// For ResetGame: every slot freed, the queue empty, every name free, the
+// counters at 0. A new game frees the slots as ClearUnits does, so what a
+// freed slot held stays, its reuse delay too; at the program's start every
+// record is blank. And the state hash of the pool, of one unit.
+struct StateHash;
+void ResetUnits(ResetScope scope);
+void HashUnits(StateHash& hash);
+void HashUnit(StateHash& hash, const Unit& u);
 
 extern const char* const GivenNames[kGivenNameCount];
 extern const char* const SpecialHeroName;

@@ -1,6 +1,7 @@
 #include "battlefield/waves.h"
 
 #include "battlefield/unit.h"
+#include "platform/state_hash.h"
 
 WavesRecord Waves;
 
@@ -67,3 +68,7 @@ int32_t WaveStep() {
     w.WaveCount += 1;
     return row.interval;
 }
+
+void ResetWaves(ResetScope) { Waves = WavesRecord{}; }
+
+void HashWaves(StateHash& hash) { hash.Ints({Waves.WaveRow, Waves.WaveCount}); }

@@ -3,12 +3,18 @@
 
 #include <cstdint>
 
+#include "platform/reset_scope.h"
+
 struct WavesRecord {
     int32_t WaveRow = 0;    // the row of the WaveTable being played
     int32_t WaveCount = 0;  // calls of that row so far
 };
 
 extern WavesRecord Waves;
+
+struct StateHash;
+void ResetWaves(ResetScope scope);
+void HashWaves(StateHash& hash);
 
 // One call of the schedule: the row's monster (if any) enters at the right
 // end of the road. Returns the field steps until the next call.

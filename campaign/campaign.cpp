@@ -5,6 +5,7 @@
 #include "battlefield/field.h"
 #include "campaign/news.h"
 #include "platform/sjis.h"
+#include "platform/state_hash.h"
 
 CampaignRecord Campaign;
 
@@ -38,6 +39,18 @@ void RunFieldStep() {
         c.stepsPerFrame = 0;
         c.phase = CampaignPhase::Victory;
     }
+}
+
+void ResetCampaign(ResetScope) { Campaign = CampaignRecord{}; }
+
+void HashCampaign(StateHash& h) {
+    const CampaignRecord& c = Campaign;
+    h.Ints({static_cast<int32_t>(c.phase), c.gold, c.storyStage, c.dayClock, c.stepsPerFrame, c.waveTimer,
+            c.waveInterval, c.recruitFee, c.recruitFeeStep, c.equipSelection});
+    h.Float(c.viewOffsetY);
+    h.Ints({static_cast<int32_t>(c.VisitStage), c.visitTimer, static_cast<int32_t>(c.savedVisitStage), c.kingPose,
+            c.kingPoseTimer, c.EndStage, c.endTimer});
+    h.Floats({c.endHeight, c.endSpeed});
 }
 
 const char* CampaignPhaseName(CampaignPhase phase) {

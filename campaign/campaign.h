@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/reset_scope.h"
+
 enum class CampaignPhase : int32_t {
     SetUp = 0,    // set up on the next kingdom step
     Running = 1,
@@ -49,7 +51,20 @@ struct CampaignRecord {
 
 extern CampaignRecord Campaign;
 
-// Gives every value of one game its starting value; run by the kingdom
+struct StateHash;
+void ResetCampaign(ResetScope scope);
+void HashCampaign(StateHash& hash);
+
+// Every value of the kingdom screen and the road, module by module: the
+// campaign, the unit pool, the front lines and the champion, the places, the
+// wave and stock schedules, the road's line, the storehouse and the shelf,
+// the status panel, the news, the shop and the equip bar. For a new game
+// (the set-up starts from it) or as the program starts (tests start there).
+void ResetGame(ResetScope scope);
+// The same modules fed into a state hash.
+void HashGame(StateHash& hash);
+
+// ResetGame, then every starting value of a new game; run by the kingdom
 // screen whenever the phase is SetUp.
 void SetUpCampaign();
 

@@ -22,7 +22,7 @@ void DrawTheKingdom(int32_t pose) {
     c.kingPose = pose;
     NewDayStep();
     StatusPanelStep();
-    DrawUnits(cameraX, c.viewOffsetY);
+    DrawUnits(StatusPanel.cameraX, c.viewOffsetY);
     LogDraw(4, 140 + c.viewOffsetY, 1);
     LogDraw(4, 300 + c.viewOffsetY, 0);
 }

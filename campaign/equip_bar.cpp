@@ -16,18 +16,12 @@
 #include "platform/text.h"
 #include "platform/widgets.h"
 
-int32_t equipStep = 0;
-int32_t equipSelected = -1;
-int32_t equipShownCount = 0;
-float equipScroll = 0;
-float equipScrollSpeed = 0;
-int32_t equipBarAlpha = 255;
+EquipBarRecord EquipBar;
 
 namespace {
 
 constexpr int kSystemSlot = 0;
 constexpr int kUnitSheetSlot = 6;
-float previousPointerX = 0;
 
 int32_t* FieldFor(Unit& hero, int32_t category) {
     switch (category) {
@@ -59,8 +53,8 @@ void Equip(int32_t id, float x) {
     if (!hero) return;  // the bar is only run while a hero visits
     StartClickRipple(x + 8, 200);
     Storehouse[id] -= 1;
-    equipStep = 4;
-    equipBarAlpha = 0;
+    EquipBar.step = 4;
+    EquipBar.alpha = 0;
     LogPush("ジャキーン！"_sj, 0);
     char line[128];
     std::snprintf(line, sizeof line, "%sは%sをそうびした！"_sj, hero->name, ItemName(id));
@@ -72,25 +66,25 @@ void Equip(int32_t id, float x) {
 }
 
 void ScrollWithInertia(float pointerX, bool pressed, bool held) {
-    equipScroll += equipScrollSpeed;
-    equipScrollSpeed *= 0.9f;
-    if (!pressed && held) equipScrollSpeed = pointerX - previousPointerX;  // a drag moves the row
-    previousPointerX = pointerX;
-    equipBarAlpha = std::min(255, equipBarAlpha + 100);
+    EquipBar.scroll += EquipBar.scrollSpeed;
+    EquipBar.scrollSpeed *= 0.9f;
+    if (!pressed && held) EquipBar.scrollSpeed = pointerX - EquipBar.previousPointerX;  // a drag moves the row
+    EquipBar.previousPointerX = pointerX;
+    EquipBar.alpha = std::min(255, EquipBar.alpha + 100);
     // The last icon may not move left of x = 416, the first not right of the origin.
-    const float last = 64.0f * static_cast<float>(equipShownCount - 1);
-    if (equipScroll + last < 416) equipScroll = 416 - last;
-    if (equipScroll > 0) equipScroll = 0;
+    const float last = 64.0f * static_cast<float>(EquipBar.shownCount - 1);
+    if (EquipBar.scroll + last < 416) EquipBar.scroll = 416 - last;
+    if (EquipBar.scroll > 0) EquipBar.scroll = 0;
 }
 
 }  // namespace
 
 void EquipBarStep(float x0, float y0) {
     if (Campaign.equipSelection == -2) {  // the kingdom screen took everything back
-        equipStep = 0;
-        equipShownCount = 0;
+        EquipBar.step = 0;
+        EquipBar.shownCount = 0;
         Campaign.equipSelection = -1;
-        equipSelected = -1;
+        EquipBar.selected = -1;
         return;
     }
     Campaign.equipSelection = -1;
@@ -98,26 +92,26 @@ void EquipBarStep(float x0, float y0) {
     ScrollWithInertia(pointer.x, pointer.pressed, pointer.held);
 
     int shown = 0;
-    float x = x0 + equipScroll;
+    float x = x0 + EquipBar.scroll;
     for (int32_t i = 0; i < kItemCount; ++i) {
         if (Storehouse[i] <= 0) continue;
         ++shown;
         if (ReleasedOver(x)) {
             ShowItemLines(i);
-            switch (equipStep) {
-                case 0: equipSelected = i; equipStep = 1; break;
-                case 1: equipSelected = i; break;
+            switch (EquipBar.step) {
+                case 0: EquipBar.selected = i; EquipBar.step = 1; break;
+                case 1: EquipBar.selected = i; break;
                 case 2:
-                    if (i == equipSelected) equipStep = 3;
-                    else equipSelected = i;
+                    if (i == EquipBar.selected) EquipBar.step = 3;
+                    else EquipBar.selected = i;
                     break;
                 default: break;
             }
         }
-        if (ReleasedOver(x) && i == equipSelected && equipStep == 3) Equip(i, x);
+        if (ReleasedOver(x) && i == EquipBar.selected && EquipBar.step == 3) Equip(i, x);
 
-        const uint32_t a = static_cast<uint32_t>(equipBarAlpha);
-        if (i == equipSelected && (equipStep == 2 || equipStep == 3)) {  // raised
+        const uint32_t a = static_cast<uint32_t>(EquipBar.alpha);
+        if (i == EquipBar.selected && (EquipBar.step == 2 || EquipBar.step == 3)) {  // raised
             DrawCell(x, y0, 2, kSystemSlot, Argb(a, 255, 255, 255), 32, 32, 32, 64);
             const IconCell icon = ItemIcon(i);
             DrawCell(x, y0 + 16, 4, kUnitSheetSlot, Argb(a, 10, 10, 10), icon.u, icon.v, icon.w, icon.h);
@@ -129,21 +123,29 @@ void EquipBarStep(float x0, float y0) {
         const float iconX = x;
         if (Storehouse[i] > 0) x += 64;  // the last piece equipped gives its place up at once
         DrawNumber(iconX + 24, y0 + 72, Storehouse[i], 0, 2);
-        if (equipBarAlpha == 0) FillRect(0, static_cast<int>(y0), 480, 128, 10, 10, 10, 255, 0);
+        if (EquipBar.alpha == 0) FillRect(0, static_cast<int>(y0), 480, 128, 10, 10, 10, 255, 0);
     }
 
-    if (equipStep == 1) equipStep = 2;  // the two clicks of a double click fall in different steps
+    if (EquipBar.step == 1) EquipBar.step = 2;  // the two clicks of a double click fall in different steps
     DrawTextSlot(4, 284, 1, 1, 0, 13, 255, 255, 255, 255, 0, 0);
     DrawTextSlot(4, 300, 1, 1, 0, 14, 255, 255, 255, 255, 0, 0);
-    if (equipStep == 4) {
-        equipStep = 0;
-        equipSelected = -1;
+    if (EquipBar.step == 4) {
+        EquipBar.step = 0;
+        EquipBar.selected = -1;
     }
-    equipShownCount = shown;
-    Campaign.equipSelection = equipSelected;
+    EquipBar.shownCount = shown;
+    Campaign.equipSelection = EquipBar.selected;
     char step[16];
-    std::snprintf(step, sizeof step, "%d", equipStep);
+    std::snprintf(step, sizeof step, "%d", EquipBar.step);
     DrawSystemText(0, 0, step, 255, 255, 255, 255, 1);
 }
 
-void HashEquipBarPointer(StateHash& hash) { hash.Float(previousPointerX); }
+void ResetEquipBar(ResetScope scope) {
+    if (scope == ResetScope::ProgramStart) EquipBar = EquipBarRecord{};
+}
+
+void HashEquipBar(StateHash& hash) {
+    const EquipBarRecord& e = EquipBar;
+    hash.Ints({e.step, e.selected, e.shownCount, e.alpha});
+    hash.Floats({e.scroll, e.scrollSpeed, e.previousPointerX});
+}

@@ -6,9 +6,11 @@
 
 #include <cstdint>
 
+#include "platform/reset_scope.h"
+
 struct StateHash;
 
-// The k-th icon shown stands at x0 + equipScroll + kEquipIconPitch * k; its
+// The k-th icon shown stands at x0 + EquipBar.scroll + kEquipIconPitch * k; its
 // hit zone is fixed on the screen, whatever the bar's height: pointer y
 // strictly between kEquipZoneTop and kEquipZoneBottom, x strictly inside the
 // icon's 64 columns.
@@ -16,14 +18,21 @@ inline constexpr float kEquipIconPitch = 64;
 inline constexpr float kEquipZoneTop = 160;
 inline constexpr float kEquipZoneBottom = 288;
 
-extern int32_t equipStep;      // 0 idle, 1 first click taken, 2 selected, 3 second click, 4 equipped
-extern int32_t equipSelected;  // ItemId of the selected item, -1 none
-extern int32_t equipShownCount;
-extern float equipScroll;       // <= 0
-extern float equipScrollSpeed;
-extern int32_t equipBarAlpha;   // 0 right after an equip, then rising
+struct EquipBarRecord {
+    int32_t step = 0;           // 0 idle, 1 first click taken, 2 selected, 3 second click, 4 equipped
+    int32_t selected = -1;      // ItemId of the selected item, -1 none
+    int32_t shownCount = 0;     // icons drawn in the previous step
+    float scroll = 0;           // <= 0
+    float scrollSpeed = 0;
+    int32_t alpha = 255;        // 0 right after an equip, then rising
+    float previousPointerX = 0;  // for dragging
+};
+
+extern EquipBarRecord EquipBar;
 
 // One step of the bar with its origin at (x0, y0).
 void EquipBarStep(float x0, float y0);
-// The pointer x the bar remembers for dragging, for the headless runner's state hash.
-void HashEquipBarPointer(StateHash& hash);
+// For ResetGame and the state hash. A new game leaves the bar alone: its
+// scroll, its speed and its alpha are never reset.
+void ResetEquipBar(ResetScope scope);
+void HashEquipBar(StateHash& hash);

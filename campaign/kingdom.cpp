@@ -45,14 +45,14 @@ void RunningBody() {
     for (int i = 0; i < c.stepsPerFrame; ++i) {
         if (!NewsBannerShown()) RunFieldStep();
     }
-    DrawUnits(cameraX, c.viewOffsetY);
+    DrawUnits(StatusPanel.cameraX, c.viewOffsetY);
     if (!NewsBannerShown()) c.dayClock += c.stepsPerFrame;
 }
 
 }  // namespace
 
 int32_t KingdomStep() {
-    cameraX = std::clamp(cameraX, 0.0f, 480.0f);
+    StatusPanel.cameraX = std::clamp(StatusPanel.cameraX, 0.0f, 480.0f);
     switch (c.phase) {
         case CampaignPhase::SetUp:
             SetUpCampaign();

@@ -23,8 +23,12 @@ enum BannerState : int32_t {
 constexpr int kNewsTextSlot = 8;
 constexpr int kSystemSheet = 0;
 
-int32_t bannerState = BannerNone;
-float bannerPosition = 0;  // the text's x while sliding in, its alpha while fading
+struct NewsBannerRecord {
+    int32_t state = BannerNone;
+    float position = 0;  // the text's x while sliding in, its alpha while fading
+};
+
+NewsBannerRecord banner;
 
 }  // namespace
 
@@ -35,24 +39,24 @@ void ShowNews() {
     // Whatever a caller wrote, the banner reads a terminated text.
     newsText[kNewsTextSize - 1] = 0;
     TextToSlot(kNewsTextSlot, newsText);
-    bannerPosition = 480;
-    bannerState = BannerWaiting;
+    banner.position = 480;
+    banner.state = BannerWaiting;
 }
 
 void NewsBannerStep() {
-    switch (bannerState) {
+    switch (banner.state) {
         case BannerWaiting: {
-            bannerPosition = (bannerPosition - 1) * 0.8f;
-            const float p = bannerPosition;
+            banner.position = (banner.position - 1) * 0.8f;
+            const float p = banner.position;
             FillRect(0, 0, 480, 320, 10, 10, 10, 80, 0);
             // A click counts only once the line has come to rest, so a click
             // meant for something else does not dismiss news unread.
             if (p < 0) {
-                bannerPosition = 0;
+                banner.position = 0;
                 const PointerStateRecord& pointer = GetPointerState();
                 if (pointer.pressed || pointer.released) {
-                    bannerState = BannerFading;
-                    bannerPosition = 255;
+                    banner.state = BannerFading;
+                    banner.position = 255;
                 }
             }
             FillRect(0, 64, 480, 32, 10, 10, 10, 200, 0);
@@ -63,22 +67,29 @@ void NewsBannerStep() {
             break;
         }
         case BannerFading:
-            bannerPosition -= 20;
-            if (bannerPosition < 0) {
-                bannerState = BannerNone;
+            banner.position -= 20;
+            if (banner.position < 0) {
+                banner.state = BannerNone;
                 break;
             }
-            DrawTextSlot(0, 64, 2, 2, 0, kNewsTextSlot, 255, 255, 255, static_cast<uint8_t>(bannerPosition), 0, 0);
+            DrawTextSlot(0, 64, 2, 2, 0, kNewsTextSlot, 255, 255, 255, static_cast<uint8_t>(banner.position), 0, 0);
             break;
         default: break;
     }
 }
 
-bool NewsBannerShown() { return bannerState != BannerNone; }
+bool NewsBannerShown() { return banner.state != BannerNone; }
 
-bool NewsBannerWaitingForClick() { return bannerState == BannerWaiting && bannerPosition == 0; }
+bool NewsBannerWaitingForClick() { return banner.state == BannerWaiting && banner.position == 0; }
 
-void HashNewsBanner(StateHash& hash) {
-    hash.Int(bannerState);
-    hash.Float(bannerPosition);
+void ResetNews(ResetScope scope) {
+    if (scope == ResetScope::NewGame) return;
+    ClearNews();
+    banner = NewsBannerRecord{};
+}
+
+void HashNews(StateHash& hash) {
+    hash.Bytes(newsText, sizeof newsText);
+    hash.Int(banner.state);
+    hash.Float(banner.position);
 }

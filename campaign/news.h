@@ -2,6 +2,7 @@
 // waits for a click; the road stands still while it is shown.
 #pragma once
 
+#include "platform/reset_scope.h"
 struct StateHash;
 
 inline constexpr int kNewsTextSize = 128;
@@ -14,5 +15,7 @@ void NewsBannerStep();
 bool NewsBannerShown();
 // The line has come to rest and the next press or release dismisses it.
 bool NewsBannerWaitingForClick();
-// The banner's own state, for the headless runner's state hash.
-void HashNewsBanner(StateHash& hash);
+// The news text and the banner's own state, for ResetGame and the state
+// hash. A new game leaves them alone: a banner still shown stays.
+void ResetNews(ResetScope scope);
+void HashNews(StateHash& hash);

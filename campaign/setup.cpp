@@ -1,77 +1,75 @@
+// One game's state, module by module: its reset, its hash, and the set-up
+// that starts a new game from it.
 #include <cstdio>
 
 #include "battlefield/field.h"
 #include "battlefield/locations.h"
+#include "battlefield/road_log.h"
 #include "battlefield/unit.h"
 #include "battlefield/waves.h"
 #include "campaign/campaign.h"
+#include "campaign/equip_bar.h"
 #include "campaign/news.h"
+#include "campaign/shop.h"
 #include "campaign/status_panel.h"
 #include "items/catalogue.h"
 #include "items/stock.h"
 #include "platform/message_log.h"
 #include "platform/sjis.h"
+#include "platform/state_hash.h"
 #include "platform/text.h"
 
 namespace {
 
-void ClearNameUsed() {
-    for (uint8_t& used : NameUsed) used = 0;
-}
+// Every module that keeps a part of one game: how it starts again, and how
+// its values enter a state hash.
+struct GameModule {
+    void (*reset)(ResetScope scope);
+    void (*hash)(StateHash& hash);
+};
+
+constexpr GameModule kGameModules[] = {
+    {ResetCampaign, HashCampaign},
+    {ResetUnits, HashUnits},
+    {ResetField, HashField},
+    {[](ResetScope) { ResetLocations(); }, HashLocations},
+    {ResetWaves, HashWaves},
+    {ResetRoadLog, HashRoadLog},
+    {ResetHoldings, HashHoldings},
+    {ResetStock, HashStock},
+    {ResetStatusPanel, HashStatusPanel},
+    {ResetNews, HashNews},
+    {ResetShop, HashShop},
+    {ResetEquipBar, HashEquipBar},
+};
 
 }  // namespace
 
-void SetUpCampaign() {
-    CampaignRecord& c = Campaign;
-    c.endSpeed = 0;
-    c.endHeight = 0;
-    c.endTimer = 0;
-    c.EndStage = 0;
-    c.visitTimer = 0;
-    c.VisitStage = Visit::Idle;
+void ResetGame(ResetScope scope) {
+    for (const GameModule& m : kGameModules) m.reset(scope);
+}
 
-    c.viewOffsetY = 0;
-    Field.FrontHeroX = -32;
-    Field.FrontMonsterX = 512;
-    Field.demonKingBeaten = false;
-    Waves.WaveRow = 0;
-    Waves.WaveCount = 0;
-    c.storyStage = 0;
+void HashGame(StateHash& hash) {
+    for (const GameModule& m : kGameModules) m.hash(hash);
+}
+
+void SetUpCampaign() {
+    ResetGame(ResetScope::NewGame);
+    CampaignRecord& c = Campaign;
     c.stepsPerFrame = 1;
-    c.equipSelection = -1;
-    stockIndex = 0;
-    stockPlaced = 0;
-    Units.heroSerial = 0;
     c.recruitFee = 30;
     c.recruitFeeStep = 30;
-    c.waveInterval = 0;  // so the wave schedule runs on the first running frame
-    c.waveTimer = 0;
-    c.dayClock = 0;
-    dayPhase = 0;
-    Field.FrontHeroSlot = -1;
-    Field.FrontMonsterSlot = -1;
-    Units.PersonalityCursor = 0;
-    c.kingPose = 0;
-    c.kingPoseTimer = 0;
-
-    for (int slot = 0; slot < 14; ++slot) ShopShelf[slot] = -1;  // the recruit slot is left alone
-    ClearNameUsed();
+    c.equipSelection = -1;
+    for (int slot = 0; slot < 14; ++slot) ShopShelf[slot] = -1;  // the stock schedule fills the recruit slot
     ClearTextSlots();
-    QueueClear();
-    ClearUnits();
     c.phase = CampaignPhase::Running;
     LogPush("　"_sj, 0);
-    ResetLocations();
 
-    for (int32_t& count : Storehouse) count = 0;
     c.gold = 700;
     Storehouse[MakeItemId(Weapon, 1)] = 1;  // ショートソード
     Storehouse[MakeItemId(Weapon, 2)] = 1;  // オノ
     Storehouse[MakeItemId(Armour, 0)] = 2;  // ローブ
     RunStockSchedule();
-
-    ClearNameUsed();
-    c.storyStage = 0;
     PlaceInitialGuards();
 }
 

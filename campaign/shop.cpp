@@ -12,10 +12,10 @@
 #include "platform/message_log.h"
 #include "platform/sjis.h"
 #include "platform/sprite.h"
+#include "platform/state_hash.h"
 #include "platform/widgets.h"
 
-int32_t shopStage = 0;
-int32_t shopSelectedSlot = -1;
+ShopRecord Shop;
 
 namespace {
 
@@ -30,7 +30,7 @@ constexpr const char* kItemLineFormats[4] = {"%s　こうげき：%d"_sj, "%s　
                                              "%s　まりょく：%d"_sj};
 
 void SelectItem(int slot, int32_t id) {
-    shopSelectedSlot = slot;
+    Shop.selectedSlot = slot;
     char line[kLineSize];
     FormatItemLine(id, kItemLineFormats, line, sizeof line);
     LogPush(line, 0);
@@ -44,7 +44,7 @@ void SelectItem(int slot, int32_t id) {
 }
 
 void SelectRecruit(int slot) {
-    shopSelectedSlot = slot;
+    Shop.selectedSlot = slot;
     char line[kLineSize];
     LogPush("しょうにん：あたらしいゆうしゃのこうほですね！"_sj, 0);
     std::snprintf(line, sizeof line, "しょうかいりょう%dゴールドになりやす！"_sj, Campaign.recruitFee);
@@ -60,14 +60,14 @@ void Buy(int slot, int32_t id, float x, float y) {
     LogPush(line, 0);
     Storehouse[id] += 1;
     ShopShelf[slot] = -1;
-    shopSelectedSlot = -1;
+    Shop.selectedSlot = -1;
 }
 
 void Recruit(float x, float y) {
     // On its first field step the hero is set up and joins the waiting queue.
     // With every unit slot taken there is nobody to bring: nothing is paid.
     if (SpawnUnit(-64, 0, KindHero, 0, 0, 0, 0) < 0) {
-        shopSelectedSlot = -1;
+        Shop.selectedSlot = -1;
         return;
     }
     StartClickRipple(x + 8, y + 8);
@@ -75,7 +75,7 @@ void Recruit(float x, float y) {
     Campaign.recruitFee += Campaign.recruitFeeStep;
     LogPush("しょうにん：まいどあり～～～ッッ！！"_sj, 0);
     LogPush("あたらしいゆうしゃがなかまになった！"_sj, 0);
-    shopSelectedSlot = -1;
+    Shop.selectedSlot = -1;
 }
 
 void ShelfButton(int slot, float x, float y) {
@@ -94,7 +94,7 @@ void ShelfButton(int slot, float x, float y) {
     if (!recruit && !item) {
         DrawCell(x, y, 2, kSystemSlot, shade, 128, 32, 32, 32);  // an empty slot
     } else {
-        DrawCell(x, y, 2, kSystemSlot, shade, slot == shopSelectedSlot ? 96 : 64, 32, 32, 32);
+        DrawCell(x, y, 2, kSystemSlot, shade, slot == Shop.selectedSlot ? 96 : 64, 32, 32, 32);
         if (item) {
             DrawItemIcon(ch, x, y, 0xFF0A0A0A, Argb(s, s, s, s));
             DrawNumber(x + 22, y + 38, ItemDefinition(ch).price, 1, 2);
@@ -109,10 +109,10 @@ void ShelfButton(int slot, float x, float y) {
     const bool click = p.released || RightButtonHeld();
     if (!click || p.x < x || p.x > x + kShelfButtonSize || p.y < y || p.y > y + kShelfButtonSize) return;
     if (!recruit && !item) return;  // an empty slot ignores clicks
-    if (slot == shopSelectedSlot) {
+    if (slot == Shop.selectedSlot) {
         if (!affordable) {
             LogPush("しょうにん：おかねがたりませんぜ"_sj, 0);
-            shopSelectedSlot = -1;
+            Shop.selectedSlot = -1;
         } else if (recruit) {
             Recruit(x, y);
         } else {
@@ -143,24 +143,30 @@ bool ShopStep() {
     GoldDisplay(260, 222);
     HeroCountDisplay(172, 222);
 
-    switch (shopStage) {
+    switch (Shop.stage) {
         case 0:
             if (Fade(10, 10, 10, 10, true)) {
-                shopStage = 1;
-                shopSelectedSlot = -1;
+                Shop.stage = 1;
+                Shop.selectedSlot = -1;
             }
             break;
         case 1:
             Shelf();
-            if (IconButton(kShopBackX, kShopBackY, IconBack)) shopStage = 3;
+            if (IconButton(kShopBackX, kShopBackY, IconBack)) Shop.stage = 3;
             break;
         case 3:
             if (Fade(10, 10, 10, 10, false)) {
-                shopStage = 0;
+                Shop.stage = 0;
                 return true;
             }
             break;
-        default: shopStage = 0; break;
+        default: Shop.stage = 0; break;
     }
     return false;
 }
+
+void ResetShop(ResetScope scope) {
+    if (scope == ResetScope::ProgramStart) Shop = ShopRecord{};
+}
+
+void HashShop(StateHash& hash) { hash.Ints({Shop.stage, Shop.selectedSlot}); }

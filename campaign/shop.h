@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+#include "platform/reset_scope.h"
+
+struct StateHash;
+
 // The shelf: 3 rows of 5 buttons, slot = row * 5 + column, each button
 // kShelfButtonSize square (edges included) at kShelfLeft + pitch * column,
 // kShelfTop + pitch * row.
@@ -15,8 +19,16 @@ inline constexpr int kShelfColumns = 5;
 inline constexpr float kShopBackX = 408;
 inline constexpr float kShopBackY = 216;
 
-extern int32_t shopStage;         // 0 fading in, 1 open, 3 fading out
-extern int32_t shopSelectedSlot;  // the ShopShelf slot of the last first click, -1 none
+struct ShopRecord {
+    int32_t stage = 0;          // 0 fading in, 1 open, 3 fading out
+    int32_t selectedSlot = -1;  // the ShopShelf slot of the last first click, -1 none
+};
+
+extern ShopRecord Shop;
 
 // True on the step the shop has faded out and closed.
 bool ShopStep();
+
+// For ResetGame and the state hash; a new game leaves the shop as it was.
+void ResetShop(ResetScope scope);
+void HashShop(StateHash& hash);

@@ -13,13 +13,11 @@
 #include "platform/input.h"
 #include "platform/sjis.h"
 #include "platform/sprite.h"
+#include "platform/state_hash.h"
 #include "platform/text.h"
 #include "platform/widgets.h"
 
-float cameraX = 0;
-float cloudX = 0;
-int32_t dayPhase = 0;
-int32_t paydayTimer = 0;
+StatusPanelRecord StatusPanel;
 
 namespace {
 
@@ -39,18 +37,18 @@ constexpr int kDozingFrames[16] = {1, 1, 5, 5, 5, 1, 1, 5, 5, 5, 1, 1, 5, 5, 5, 
 void DrawPlaces() {
     for (const Location& place : Locations) {
         if (place.x < 0) continue;
-        const float px = place.x - cameraX;
+        const float px = place.x - StatusPanel.cameraX;
         DrawCell(px, 40 + Campaign.viewOffsetY, 2, kBackdropSlot, kWhite, place.icon, 64, 32, 32);
         if (place.state != Liberated) continue;
         // The coin rises over the place on payday and fades in its last 15 steps.
         uint32_t coin = kWhite;
-        if (paydayTimer >= 16) {
-        } else if (paydayTimer >= 1) {
-            coin = Argb(static_cast<uint32_t>(16 * paydayTimer), 255, 255, 255);
+        if (StatusPanel.paydayTimer >= 16) {
+        } else if (StatusPanel.paydayTimer >= 1) {
+            coin = Argb(static_cast<uint32_t>(16 * StatusPanel.paydayTimer), 255, 255, 255);
         } else {
             continue;  // no coin
         }
-        DrawCell(px + 32, paydayTimer + Campaign.viewOffsetY + 24, 1, kSystemSlot, coin, 32, 0, 16, 16);
+        DrawCell(px + 32, StatusPanel.paydayTimer + Campaign.viewOffsetY + 24, 1, kSystemSlot, coin, 32, 0, 16, 16);
     }
 }
 
@@ -119,26 +117,26 @@ int32_t RowNumber(const ItemDef& item, int row) {
 void NewDayStep() {
     // A new day: the position in the day has fallen behind the half-day phase
     // remembered last time. Paydays and stock days are the same event.
-    if (Campaign.dayClock % kDayLength < dayPhase) {
-        paydayTimer = kPaydayRise;
+    if (Campaign.dayClock % kDayLength < StatusPanel.dayPhase) {
+        StatusPanel.paydayTimer = kPaydayRise;
         RunStockSchedule();
         for (const Location& place : Locations) {
             if (place.x >= 0 && place.state == Liberated) Campaign.gold += place.income;
         }
     }
-    dayPhase = Campaign.dayClock % 720;
+    StatusPanel.dayPhase = Campaign.dayClock % 720;
 }
 
 void StatusPanelStep() {
-    cloudX += 0.1f;
-    if (cloudX > 480) cloudX = 0;
-    const float c = static_cast<float>(static_cast<int>(cloudX));
+    StatusPanel.cloudX += 0.1f;
+    if (StatusPanel.cloudX > 480) StatusPanel.cloudX = 0;
+    const float c = static_cast<float>(static_cast<int>(StatusPanel.cloudX));
     DrawCell(c, Campaign.viewOffsetY, 2, kBackdropSlot, kWhite, 0, 96, 256, 32);
     DrawCell(c - 480, Campaign.viewOffsetY, 2, kBackdropSlot, kWhite, 0, 96, 256, 32);
-    cameraX = 0;
+    StatusPanel.cameraX = 0;
     DrawCell(0, Campaign.viewOffsetY, 2, kBackdropSlot, kWhite, 0, 0, 256, 64);
     DrawPlaces();
-    paydayTimer = std::max(0, paydayTimer - 1);
+    StatusPanel.paydayTimer = std::max(0, StatusPanel.paydayTimer - 1);
 
     DrawCell(0, 160 + Campaign.viewOffsetY, 2, kHallSlot, kWhite, 0, 0, 256, 64);
     const int frame = KingFrame();
@@ -210,4 +208,18 @@ void HeroCard(float x, float y, int32_t slot) {
             DrawCell(x + 36 + std::max(n, 1) + twitch, markY, 1, kSystemSlot, kWhite, 72, 80, 8, 16);
         }
     }
+}
+
+void ResetStatusPanel(ResetScope scope) {
+    if (scope == ResetScope::NewGame) {
+        StatusPanel.dayPhase = 0;
+        return;
+    }
+    StatusPanel = StatusPanelRecord{};
+}
+
+void HashStatusPanel(StateHash& hash) {
+    const StatusPanelRecord& s = StatusPanel;
+    hash.Floats({s.cameraX, s.cloudX});
+    hash.Ints({s.dayPhase, s.paydayTimer});
 }

@@ -6,10 +6,18 @@
 
 #include <cstdint>
 
-extern float cameraX;       // the road's scroll position, 0 in this game
-extern float cloudX;        // the cloud strip's position, 0..480
-extern int32_t dayPhase;    // dayClock % 720 as of the previous NewDayStep
-extern int32_t paydayTimer; // 30 on the step a new day starts, then down to 0
+#include "platform/reset_scope.h"
+
+struct StateHash;
+
+struct StatusPanelRecord {
+    float cameraX = 0;        // the road's scroll position; the panel keeps it at 0
+    float cloudX = 0;         // the cloud strip's position, 0..480
+    int32_t dayPhase = 0;     // dayClock % 720 as of the previous NewDayStep
+    int32_t paydayTimer = 0;  // 30 on the step a new day starts, then down to 0
+};
+
+extern StatusPanelRecord StatusPanel;
 
 // Run before the panel is drawn: on the first step of a new day every
 // liberated place pays its income and the merchant's stock schedule runs.
@@ -24,3 +32,8 @@ inline constexpr float kMenuButtonX = 416;
 inline constexpr float kMenuButtonY = 288;
 bool MenuButton();
 void HeroCard(float x, float y, int32_t slot);
+
+// For ResetGame and the state hash. A new game resets only the day
+// detector: the clouds and the coins go on where they were.
+void ResetStatusPanel(ResetScope scope);
+void HashStatusPanel(StateHash& hash);

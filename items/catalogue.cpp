@@ -4,6 +4,7 @@
 
 #include "platform/sjis.h"
 #include "platform/sprite.h"
+#include "platform/state_hash.h"
 
 int32_t Storehouse[kItemCount];
 int32_t ShopShelf[kShopShelfSize];
@@ -158,4 +159,14 @@ int32_t EffectivePersonality(int32_t personality, int32_t helmet) {
     if (helmet == kBraveHelm) t = t - 1;
     if (t < 0) t = 0;
     return t;
+}
+
+void ResetHoldings(ResetScope) {
+    for (int32_t& count : Storehouse) count = 0;
+    for (int32_t& slot : ShopShelf) slot = 0;
+}
+
+void HashHoldings(StateHash& hash) {
+    for (int32_t count : Storehouse) hash.Int(count);
+    for (int32_t slot : ShopShelf) hash.Int(slot);
 }

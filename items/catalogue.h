@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/reset_scope.h"
+
 enum ItemCategory : int32_t {
     Weapon = 0,
     Armour = 1,
@@ -29,6 +31,12 @@ struct ItemDef {
 
 extern int32_t Storehouse[kItemCount];     // counts, never negative
 extern int32_t ShopShelf[kShopShelfSize];  // 0..13 ItemId or -1; 14 RecruitSlot or -1
+
+// The storehouse and the shelf as the program starts (all 0), for ResetGame
+// and the state hash.
+struct StateHash;
+void ResetHoldings(ResetScope scope);
+void HashHoldings(StateHash& hash);
 
 // Look-ups; an id outside 0..63 gives the all-zero placeholder.
 const ItemDef& ItemDefinition(int32_t id);

@@ -3,9 +3,9 @@
 #include "items/catalogue.h"
 #include "platform/message_log.h"
 #include "platform/sjis.h"
+#include "platform/state_hash.h"
 
-int32_t stockIndex = 0;
-int32_t stockPlaced = 0;
+StockRecord Stock;
 
 namespace {
 
@@ -29,17 +29,21 @@ const int32_t StockSchedule[kStockScheduleLength] = {
 };
 
 void RunStockSchedule() {
-    if (stockIndex < kStockScheduleLength) {
-        const int32_t entry = StockSchedule[stockIndex];
+    if (Stock.stockIndex < kStockScheduleLength) {
+        const int32_t entry = StockSchedule[Stock.stockIndex];
         if (entry >= 0) {
-            ShopShelf[stockPlaced % 14] = entry;
-            stockPlaced += 1;
+            ShopShelf[Stock.stockPlaced % 14] = entry;
+            Stock.stockPlaced += 1;
         }
-        if (stockIndex > 0 && StockSchedule[stockIndex - 1] == kStockBlockEnd) {
+        if (Stock.stockIndex > 0 && StockSchedule[Stock.stockIndex - 1] == kStockBlockEnd) {
             LogPush("おみせがパワーアップ！"_sj, 1);
             LogPush("あたらしいしゅるいのアイテムがうりだされます！"_sj, 1);
         }
-        stockIndex += 1;
+        Stock.stockIndex += 1;
     }
     ShopShelf[14] = RecruitSlot;
 }
+
+void ResetStock(ResetScope) { Stock = StockRecord{}; }
+
+void HashStock(StateHash& hash) { hash.Ints({Stock.stockIndex, Stock.stockPlaced}); }

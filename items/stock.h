@@ -4,12 +4,24 @@
 
 #include <cstdint>
 
+#include "platform/reset_scope.h"
+
+struct StateHash;
+
 inline constexpr int kStockScheduleLength = 95;
 inline constexpr int32_t kStockNothing = -1;   // place nothing on that day
 inline constexpr int32_t kStockBlockEnd = -2;  // place nothing; the next day announces new goods
 
 extern const int32_t StockSchedule[kStockScheduleLength];
-extern int32_t stockIndex;   // the next entry to use; counts runs, not placements
-extern int32_t stockPlaced;  // items placed so far; the next goes to slot stockPlaced % 14
+struct StockRecord {
+    int32_t stockIndex = 0;   // the next entry to use; counts runs, not placements
+    int32_t stockPlaced = 0;  // items placed so far; the next goes to slot stockPlaced % 14
+};
+
+extern StockRecord Stock;
 
 void RunStockSchedule();
+
+// For ResetGame and the state hash.
+void ResetStock(ResetScope scope);
+void HashStock(StateHash& hash);

@@ -55,7 +55,7 @@ int StoreTotal() {
 
 bool OpenShop() {
     GameDriver::Tap(kShopX, kShopY);
-    return Campaign.VisitStage == Visit::Shop && GameDriver::RunUntil([] { return shopStage == 1; }, 40);
+    return Campaign.VisitStage == Visit::Shop && GameDriver::RunUntil([] { return Shop.stage == 1; }, 40);
 }
 
 bool CloseShop() {
@@ -126,18 +126,18 @@ TEST(Campaign, BuyingTakesTwoClicks) {
     ASSERT_TRUE(GameDriver::ToFirstAudience());
     ASSERT_TRUE(OpenShop());
     GameDriver::Tap(ShelfX(0), ShelfY(0));  // selects the short sword
-    EXPECT_EQ(shopSelectedSlot, 0);
+    EXPECT_EQ(Shop.selectedSlot, 0);
     EXPECT_EQ(Campaign.gold, 700);
     GameDriver::Tap(ShelfX(0), ShelfY(0));  // buys it
     EXPECT_EQ(Campaign.gold, 680);
     EXPECT_EQ(Storehouse[MakeItemId(Weapon, 1)], 2);
     EXPECT_EQ(ShopShelf[0], -1);
-    EXPECT_EQ(shopSelectedSlot, -1);
+    EXPECT_EQ(Shop.selectedSlot, -1);
     char bought[64];
     std::snprintf(bought, sizeof bought, "%sをかった！"_sj, "ショートソード"_sj);
     EXPECT_TRUE(CastleLogShows("しょうにん：まいどあり～～～ッッ！！"_sj, bought));
     GameDriver::Tap(ShelfX(0), ShelfY(0));  // an empty slot ignores clicks
-    EXPECT_EQ(shopSelectedSlot, -1);
+    EXPECT_EQ(Shop.selectedSlot, -1);
     ASSERT_TRUE(CloseShop());
 }
 
@@ -162,7 +162,7 @@ TEST(Campaign, RecruitingCostsMoreEachTimeUntilGoldRunsShort) {
     EXPECT_EQ(Campaign.gold, 70);
     EXPECT_EQ(Units.heroSerial, 9);
     EXPECT_TRUE(SlotShows(0, "しょうにん：おかねがたりませんぜ"_sj));
-    EXPECT_EQ(shopSelectedSlot, -1);
+    EXPECT_EQ(Shop.selectedSlot, -1);
 
     // The recruits are set up on their first field step and queue up.
     ASSERT_TRUE(CloseShop());
@@ -182,13 +182,13 @@ TEST(Campaign, RecruitingWithTheRoadFullTakesNoGold) {
     }
     const int serial = Units.heroSerial;
     GameDriver::Tap(ShelfX(14), ShelfY(14));
-    ASSERT_EQ(shopSelectedSlot, 14);
+    ASSERT_EQ(Shop.selectedSlot, 14);
     GameDriver::Tap(ShelfX(14), ShelfY(14));
     EXPECT_EQ(Campaign.gold, 700);
     EXPECT_EQ(Campaign.recruitFee, 30);
     EXPECT_EQ(Units.heroSerial, serial);
     EXPECT_FALSE(SlotShows(0, "あたらしいゆうしゃがなかまになった！"_sj));
-    EXPECT_EQ(shopSelectedSlot, -1);
+    EXPECT_EQ(Shop.selectedSlot, -1);
 }
 
 TEST(Campaign, EquippingGivesBackWhatWasWornAndTakingBackReturnsEverything) {
@@ -202,7 +202,7 @@ TEST(Campaign, EquippingGivesBackWhatWasWornAndTakingBackReturnsEverything) {
 
     // The bar shows the short sword, the axe and the robes; the axe is second.
     GameDriver::Tap(64 + 32, 220);
-    EXPECT_EQ(equipSelected, MakeItemId(Weapon, 2));
+    EXPECT_EQ(EquipBar.selected, MakeItemId(Weapon, 2));
     EXPECT_EQ(Campaign.equipSelection, MakeItemId(Weapon, 2));  // the hero card previews it
     GameDriver::Tap(64 + 32, 220);
     EXPECT_EQ(UnitPool[hero].weapon, 2);
@@ -283,12 +283,12 @@ TEST(Campaign, FirstPaydayAndStockDayAtDayOneAlsoWhileFastForwarding) {
     GameDriver::Steps(2);
     EXPECT_EQ(Campaign.stepsPerFrame, 1);
     EXPECT_EQ(Campaign.gold, 730);  // the king's castle pays 30
-    EXPECT_EQ(stockIndex, 2);
+    EXPECT_EQ(Stock.stockIndex, 2);
     EXPECT_EQ(ShopShelf[1], MakeItemId(Armour, 3));
     // Exactly one new day for the crossing.
     ASSERT_TRUE(GameDriver::RunUntil([] { return Campaign.dayClock >= 1440 + 600; }, 700));
     EXPECT_EQ(Campaign.gold, 730);
-    EXPECT_EQ(stockIndex, 2);
+    EXPECT_EQ(Stock.stockIndex, 2);
 }
 
 TEST(Campaign, AKingWhoNeverSendsAnyoneLosesAndGoesBackToTheTitle) {

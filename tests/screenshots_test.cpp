@@ -121,7 +121,7 @@ bool Capture(const char* name, const std::function<bool()>& moment, int maxSteps
 // A hit-point bar as DrawUnits draws it over a unit in the fight: a dark
 // box, and in it a bar as long as the share of hit points left, red to yellow.
 void ExpectHitPointBar(const Unit& u) {
-    const float left = u.x - cameraX - u.cellW * u.scaleX * 0.5f;
+    const float left = u.x - StatusPanel.cameraX - u.cellW * u.scaleX * 0.5f;
     const float top = 112 - u.y + Campaign.viewOffsetY - u.cellH * u.scaleY;
     const float ratio = static_cast<float>(u.hp) / static_cast<float>(u.maxHp);
     const int barX = static_cast<int>(left + 1), barY = static_cast<int>(top - 7);
@@ -192,13 +192,13 @@ TEST(Screens, OfAGameTheAutoplayerWins) {
     EXPECT_GT(CountPixels(8, 184, 172, 16, White), 40);
 
     // The merchant's shop: fifteen buttons, and the way back.
-    ASSERT_TRUE(Capture("shop", [] { return Campaign.VisitStage == Visit::Shop && shopStage == 1 && NoRipple(); },
+    ASSERT_TRUE(Capture("shop", [] { return Campaign.VisitStage == Visit::Shop && Shop.stage == 1 && NoRipple(); },
                         400));
     for (int slot = 0; slot < kShopShelfSize; ++slot) {
         const int32_t ch = ShopShelf[slot];
         const bool affordable = ch == RecruitSlot ? Campaign.gold >= Campaign.recruitFee
                                                   : ch >= 0 && Campaign.gold >= ItemDefinition(ch).price;
-        const int frameX = ch < 0 ? 128 : slot == shopSelectedSlot ? 96 : 64;
+        const int frameX = ch < 0 ? 128 : slot == Shop.selectedSlot ? 96 : 64;
         const float x = kShelfLeft + kShelfButtonSize * static_cast<float>(slot % kShelfColumns);
         const float y = kShelfTop + kShelfButtonSize * static_cast<float>(slot / kShelfColumns);
         // The item's icon covers much of its button.
@@ -212,10 +212,10 @@ TEST(Screens, OfAGameTheAutoplayerWins) {
     ASSERT_TRUE(Capture("equip_bar", [] {
         return Campaign.VisitStage == Visit::EquipOpen && Campaign.viewOffsetY <= -160 && NoRipple();
     }, 2000));
-    const int shown = equipShownCount;
+    const int shown = EquipBar.shownCount;
     ASSERT_GT(shown, 0);
     for (int k = 0; k < shown && k < 7; ++k)
-        EXPECT_GT(PictureOnScreen(kSystemSheet, 0, 32, 32, 64, equipScroll + 64.0f * k, 160, 2).Fraction(), 0.5) << k;
+        EXPECT_GT(PictureOnScreen(kSystemSheet, 0, 32, 32, 64, EquipBar.scroll + 64.0f * k, 160, 2).Fraction(), 0.5) << k;
     if (shown < 7) {
         EXPECT_LT(PictureOnScreen(kSystemSheet, 0, 32, 32, 64, 64.0f * shown, 160, 2).Fraction(), 0.1);
     }

@@ -58,7 +58,7 @@ const Change kChanges[] = {
     {"Storehouse", [] { Storehouse[kItemCount - 1] += 1; }},
     {"ShopShelf", [] { ShopShelf[13] = 40; }},
     {"WaveCount", [] { Waves.WaveCount += 1; }},
-    {"StockPlaced", [] { stockPlaced += 1; }},
+    {"StockPlaced", [] { Stock.stockPlaced += 1; }},
     {"FrontHero", [] { Field.FrontHeroX += 1; }},
     {"FrontMonsterSlot", [] { Field.FrontMonsterSlot = 77; }},
     {"Champion", [] { Champion.level += 1; }},
@@ -73,10 +73,10 @@ const Change kChanges[] = {
     {"TextSlot", [] { TextSlots[20][255] += 1; }},
     {"MessageLog", [] { MessageLog[1].scroll += 1; }},
     {"NewsBannerSliding", [] { NewsBannerStep(); }, [] { ShowNews(); }},
-    {"ShopSelection", [] { shopSelectedSlot = 4; }},
-    {"EquipScroll", [] { equipScroll -= 1; }},
-    {"Clouds", [] { cloudX += 1; }},
-    {"Payday", [] { paydayTimer += 1; }},
+    {"ShopSelection", [] { Shop.selectedSlot = 4; }},
+    {"EquipScroll", [] { EquipBar.scroll -= 1; }},
+    {"Clouds", [] { StatusPanel.cloudX += 1; }},
+    {"Payday", [] { StatusPanel.paydayTimer += 1; }},
 };
 
 class StateHashSees : public StateHashTest, public ::testing::WithParamInterface<Change> {};

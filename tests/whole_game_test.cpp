@@ -93,7 +93,7 @@ TEST(Defeat, AKingWhoNeverSendsAnyoneOutLosesAndTheMusicStops) {
     // The merchant once, so that the kingdom's music plays from then on.
     ASSERT_TRUE(GameDriver::ToFirstAudience());
     GameDriver::Tap(kMerchantX + 10, kMerchantY + 10);
-    ASSERT_TRUE(GameDriver::RunUntil([] { return shopStage == 1; }, 40));
+    ASSERT_TRUE(GameDriver::RunUntil([] { return Shop.stage == 1; }, 40));
     GameDriver::Tap(kShopBackX + 10, kShopBackY + 10);
     ASSERT_TRUE(GameDriver::RunUntil([] { return Campaign.VisitStage == Visit::Audience; }, 40));
     // (Until the tunes are made by the build, nothing plays.)
@@ -155,8 +155,8 @@ FreshGame LookAtTheGame() {
     g.waveRow = Waves.WaveRow;
     g.waveCount = Waves.WaveCount;
     g.waveInterval = Campaign.waveInterval;
-    g.stockIndex = stockIndex;
-    g.stockPlaced = stockPlaced;
+    g.stockIndex = Stock.stockIndex;
+    g.stockPlaced = Stock.stockPlaced;
     g.kingPose = Campaign.kingPose;
     g.equipSelection = Campaign.equipSelection;
     g.visit = Campaign.VisitStage;
@@ -224,7 +224,7 @@ TEST_P(LeavingMidGame, GivesAFreshGameWithTheOptionsKept) {
         kLongestGame));
     ASSERT_EQ(Campaign.phase, CampaignPhase::Running);
     ASSERT_EQ(Campaign.storyStage, 4);
-    ASSERT_GT(stockIndex, 40);
+    ASSERT_GT(Stock.stockIndex, 40);
     ASSERT_GT(HeroesInUse(), 3);
 
     // The player takes the mouse: lets go of what the autoplayer held, then the menu.
@@ -298,7 +298,7 @@ TEST(Autoplayer, DragsTheEquipBarToReachGearOutOfSight) {
     AutoplayStart();
     ASSERT_TRUE(GameDriver::AutoplayUntil([=] { return UnitPool[hero].shield != -1; }, 600));
     EXPECT_EQ(UnitPool[hero].shield, 10);
-    EXPECT_LT(equipScroll, -64 * 4);  // the row had to move well to the left
+    EXPECT_LT(EquipBar.scroll, -64 * 4);  // the row had to move well to the left
     EXPECT_EQ(Storehouse[MakeItemId(Shield, 10)], 0);
     // Nothing else was changed for nothing.
     EXPECT_EQ(UnitPool[hero].weapon, 11);

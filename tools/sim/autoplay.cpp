@@ -288,19 +288,19 @@ bool EndBannerWaiting() {
     return InKingdom() && over && Campaign.EndStage == 2 && Campaign.endTimer > kEndClickGuard;
 }
 
-bool ShopOpen() { return Visiting(Visit::Shop) && shopStage == 1; }
+bool ShopOpen() { return Visiting(Visit::Shop) && Shop.stage == 1; }
 bool ShopWantsSomething() { return ShopOpen() && WantedShelfSlot() >= 0; }
 
 // The equip bar, once it has slid all the way up and stopped gliding.
 bool EquipBarSettled() {
-    return Visiting(Visit::EquipOpen) && Campaign.viewOffsetY <= -160 && std::fabs(equipScrollSpeed) < 0.5f;
+    return Visiting(Visit::EquipOpen) && Campaign.viewOffsetY <= -160 && std::fabs(EquipBar.scrollSpeed) < 0.5f;
 }
 
 // Where the icon of an item stands in the bar now (its left edge).
 float GearIconX(int32_t id) {
     int k = 0;
     for (int32_t i = 0; i < id; ++i) k += Storehouse[i] > 0;
-    return equipScroll + kEquipIconPitch * static_cast<float>(k);
+    return EquipBar.scroll + kEquipIconPitch * static_cast<float>(k);
 }
 
 int32_t GearForVisitor() {
@@ -357,8 +357,8 @@ Gesture TapGear() {
 // Drags the row so the icon comes to the middle, below the bar where a
 // release selects nothing.
 Gesture DragTowardGear() {
-    const float wanted = 208 - (GearIconX(GearForVisitor()) - equipScroll);
-    float push = (wanted - equipScroll) / 10;
+    const float wanted = 208 - (GearIconX(GearForVisitor()) - EquipBar.scroll);
+    float push = (wanted - EquipBar.scroll) / 10;
     if (std::fabs(push) < 3) push = push < 0 ? -3.0f : 3.0f;
     if (push > 200) push = 200;
     if (push < -200) push = -200;

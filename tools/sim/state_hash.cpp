@@ -35,28 +35,6 @@ void HashCampaign(StateHash& h, const CampaignRecord& c) {
     h.Float(c.endSpeed);
 }
 
-// Every field in the order of the record; the name as all its 32 bytes,
-// which are zero past the terminator for every name the game writes.
-void HashUnit(StateHash& h, const Unit& u) {
-    h.Ints({u.kind, u.inUse, u.ready, u.timer, u.state,
-                      u.slot, u.reuseDelay, u.side});
-    h.Floats({u.param1, u.param2, u.param3, u.param4});
-    h.Ints({u.hold, u.female, u.serial});
-    h.Bytes(u.name, sizeof u.name);
-    h.Floats({u.x, u.y, u.vx, u.prevX, u.originY});
-    h.Ints({u.level, u.exp, u.personality, u.hp, u.maxHp,
-                      u.attack, u.defence, u.weight, u.magic, u.speed,
-                      u.effAttack, u.effDefence, u.effWeight, u.effMagic,
-                      u.effSpeed, u.weapon, u.look, u.armour, u.helmet,
-                      u.shield});
-    h.Float(u.scaleX);
-    h.Float(u.scaleY);
-    h.Ints({u.texture, u.cellX, u.cellY, u.cellW, u.cellH});
-    h.Float(u.rotation);
-    h.Ints({u.red, u.green, u.blue, u.alpha, u.blend,
-                      u.hpBarTimer, u.filter, u.visible, u.animated});
-}
-
 void HashLocation(StateHash& h, const Location& l) {
     h.Int(l.x);
     h.Bytes(l.name, sizeof l.name);
@@ -74,7 +52,7 @@ void HashBattlefield(StateHash& h) {
     HashInts(h, WaitingQueue, kWaitingQueueSize);
     h.Bytes(NameUsed, sizeof NameUsed);
     h.Int(Units.PersonalityCursor);
-    h.Float(cameraX);
+    h.Float(StatusPanel.cameraX);
     for (const Location& l : Locations) HashLocation(h, l);
     h.Int(Waves.WaveRow);
     h.Int(Waves.WaveCount);
@@ -91,19 +69,18 @@ void HashBattlefield(StateHash& h) {
 void HashItemsAndScreens(StateHash& h) {
     HashInts(h, Storehouse, kItemCount);
     HashInts(h, ShopShelf, kShopShelfSize);
-    h.Int(stockIndex);
-    h.Int(stockPlaced);
-    h.Int(shopStage);
-    h.Int(shopSelectedSlot);
-    h.Ints({equipStep, equipSelected, equipShownCount, equipBarAlpha});
-    h.Float(equipScroll);
-    h.Float(equipScrollSpeed);
-    HashEquipBarPointer(h);
-    h.Float(cloudX);
-    h.Int(dayPhase);
-    h.Int(paydayTimer);
-    h.Bytes(newsText, sizeof newsText);
-    HashNewsBanner(h);
+    h.Int(Stock.stockIndex);
+    h.Int(Stock.stockPlaced);
+    h.Int(Shop.stage);
+    h.Int(Shop.selectedSlot);
+    h.Ints({EquipBar.step, EquipBar.selected, EquipBar.shownCount, EquipBar.alpha});
+    h.Float(EquipBar.scroll);
+    h.Float(EquipBar.scrollSpeed);
+    h.Float(EquipBar.previousPointerX);
+    h.Float(StatusPanel.cloudX);
+    h.Int(StatusPanel.dayPhase);
+    h.Int(StatusPanel.paydayTimer);
+    HashNews(h);
     HashTitleParade(h);
     HashOptionsScreen(h);
     HashEndingAndStaffPicture(h);
