@@ -32,7 +32,12 @@ constexpr GameModule kGameModules[] = {
     {ResetCampaign, HashCampaign},
     {ResetUnits, HashUnits},
     {ResetField, HashField},
-    {[](ResetScope) { ResetLocations(); }, HashLocations},
+    {[](ResetScope scope) {
+         // The program starts with no places; a game, with the road's own.
+         if (scope == ResetScope::NewGame) ResetLocations();
+         else for (Location& place : Locations) place = Location{};
+     },
+     HashLocations},
     {ResetWaves, HashWaves},
     {ResetRoadLog, HashRoadLog},
     {ResetHoldings, HashHoldings},

@@ -25,10 +25,6 @@ constexpr int kStaffSlot = 16;
 constexpr int kBandSize = 12;
 constexpr int kRocketCount = 20;
 
-int32_t endingStage = 0;  // 0 prepare, 1 fading in, 2 waiting for a click, 3 fading out
-float endingScroll = 0;
-float bandX[kBandSize];
-
 struct Rocket {
     float x, height, climb;
     float scale, growth, rotation;
@@ -37,12 +33,22 @@ struct Rocket {
     bool active;
 };
 
-// The fireworks are set up once (all inactive) and keep their state
-// from one ending to the next.
-Rocket rockets[kRocketCount];
+struct EndingRecord {
+    int32_t stage = 0;  // 0 prepare, 1 fading in, 2 waiting for a click, 3 fading out
+    float scroll = 0;
+    float bandX[kBandSize] = {};
+    // The fireworks start all inactive and keep their state from one ending
+    // to the next.
+    Rocket rockets[kRocketCount] = {};
+};
 
-int32_t staffStage = 0;  // 0 fading in, 1 waiting, 2 fading out
-int32_t staffAlpha = 0;
+struct StaffPictureRecord {
+    int32_t stage = 0;  // 0 fading in, 1 waiting, 2 fading out
+    int32_t alpha = 0;
+};
+
+EndingRecord ending;
+StaffPictureRecord staff;
 
 struct EndingLine {
     float x, y, scale;
@@ -57,7 +63,7 @@ const char* WornName(int32_t category, int32_t index) {
 }
 
 void PrepareEnding() {
-    for (int i = 0; i < kBandSize; ++i) bandX[i] = 48.0f * i;
+    for (int i = 0; i < kBandSize; ++i) ending.bandX[i] = 48.0f * i;
     ClearTextSlots();
     Unit& c = Champion;
     char line[256];
@@ -77,13 +83,13 @@ void PrepareEnding() {
     if (c.effSpeed < 0) c.effSpeed = 0;
     std::snprintf(line, sizeof line, "すばやさ：%d→%d　／　まりょく：%d→%d"_sj, c.speed, c.effSpeed, c.magic, c.effMagic);
     TextToSlot(8, line);
-    endingScroll = 0;
-    endingStage = 1;
+    ending.scroll = 0;
+    ending.stage = 1;
 }
 
 void FireworksStep() {
     for (int n = 0; n < kRocketCount; ++n) {
-        Rocket& r = rockets[n];
+        Rocket& r = ending.rockets[n];
         if (!r.active) {
             if (Rand() % 30 != 0) continue;
             r.active = true;
@@ -136,16 +142,16 @@ void FireworksStep() {
 }
 
 void DrawEnding() {
-    endingScroll += 2;
-    if (endingScroll > 0) endingScroll -= 512;
+    ending.scroll += 2;
+    if (ending.scroll > 0) ending.scroll -= 512;
     FireworksStep();
-    DrawSprite(endingScroll, 0, 4, 4, 0, kBackdropSlot, 0xFFFFFFFF, 0, 160, 128, 64, kBlendNormal, 0);
-    DrawSprite(endingScroll + 512, 0, 4, 4, 0, kBackdropSlot, 0xFFFFFFFF, 0, 160, 128, 64, kBlendNormal, 0);
+    DrawSprite(ending.scroll, 0, 4, 4, 0, kBackdropSlot, 0xFFFFFFFF, 0, 160, 128, 64, kBlendNormal, 0);
+    DrawSprite(ending.scroll + 512, 0, 4, 4, 0, kBackdropSlot, 0xFFFFFFFF, 0, 160, 128, 64, kBlendNormal, 0);
     for (int i = 0; i < kBandSize; ++i) {
-        bandX[i] += 2;
-        if (bandX[i] > 512) bandX[i] -= 576;
+        ending.bandX[i] += 2;
+        if (ending.bandX[i] > 512) ending.bandX[i] -= 576;
         const int d = (FrameCounter + 5 * i) / 15;
-        DrawSprite(bandX[i], 128, 4, 4, 0, kBackdropSlot, 0xFFFFFFFF, 128 + 32 * ((i / 4) % 2) + 16 * (d % 2),
+        DrawSprite(ending.bandX[i], 128, 4, 4, 0, kBackdropSlot, 0xFFFFFFFF, 128 + 32 * ((i / 4) % 2) + 16 * (d % 2),
                    16 * (10 + i % 4), 16, 16, kBlendNormal, 0);
     }
     DrawHeroFigure(Champion, 304, 128, 4, true, false);
@@ -157,63 +163,68 @@ void DrawEnding() {
 }  // namespace
 
 bool EndingStep() {
-    if (endingStage == 0) PrepareEnding();
+    if (ending.stage == 0) PrepareEnding();
     DrawEnding();
-    switch (endingStage) {
+    switch (ending.stage) {
         case 1:
-            if (Fade(10, 10, 10, 10, true)) endingStage = 2;
+            if (Fade(10, 10, 10, 10, true)) ending.stage = 2;
             break;
         case 2:  // clicks during the fade-in are ignored
-            if (GetPointerState().pressed) endingStage = 3;
+            if (GetPointerState().pressed) ending.stage = 3;
             break;
         case 3:
             if (Fade(10, 10, 10, 10, false)) {
-                endingStage = 0;
+                ending.stage = 0;
                 return true;
             }
             break;
-        default: endingStage = 0; break;
+        default: ending.stage = 0; break;
     }
     return false;
 }
 
-int32_t EndingStage() { return endingStage; }
+int32_t EndingStage() { return ending.stage; }
 
 bool StaffPictureStep() {
-    switch (staffStage) {
+    switch (staff.stage) {
         case 0:
-            staffAlpha += 10;
-            if (staffAlpha > 254) {
-                staffAlpha = 255;
-                staffStage = 1;
+            staff.alpha += 10;
+            if (staff.alpha > 254) {
+                staff.alpha = 255;
+                staff.stage = 1;
             }
             break;
         case 1:
-            if (GetPointerState().released) staffStage = 2;
+            if (GetPointerState().released) staff.stage = 2;
             break;
         case 2:
-            staffAlpha -= 10;
-            if (staffAlpha <= 0) {
-                staffAlpha = 0;
-                staffStage = 0;
+            staff.alpha -= 10;
+            if (staff.alpha <= 0) {
+                staff.alpha = 0;
+                staff.stage = 0;
                 return true;  // nothing is drawn in that frame
             }
             break;
-        default: staffStage = 0; break;
+        default: staff.stage = 0; break;
     }
-    DrawSprite(112, 48, 1, 1, 0, kStaffSlot, Argb(static_cast<uint32_t>(staffAlpha), 255, 255, 255), 0, 0, 256, 256,
+    DrawSprite(112, 48, 1, 1, 0, kStaffSlot, Argb(static_cast<uint32_t>(staff.alpha), 255, 255, 255), 0, 0, 256, 256,
                kBlendNormal, 0);
     return false;
 }
 
+void ResetEndingAndStaffPicture() {
+    ending = EndingRecord{};
+    staff = StaffPictureRecord{};
+}
+
 void HashEndingAndStaffPicture(StateHash& hash) {
-    hash.Int(endingStage);
-    hash.Float(endingScroll);
-    for (float x : bandX) hash.Float(x);
-    for (const Rocket& r : rockets) {
+    hash.Int(ending.stage);
+    hash.Float(ending.scroll);
+    for (float x : ending.bandX) hash.Float(x);
+    for (const Rocket& r : ending.rockets) {
         hash.Floats({r.x, r.height, r.climb, r.scale, r.growth, r.rotation});
         hash.Ints({r.stage, r.red, r.green, r.blue, r.active});
     }
-    hash.Int(staffStage);
-    hash.Int(staffAlpha);
+    hash.Int(staff.stage);
+    hash.Int(staff.alpha);
 }

@@ -72,4 +72,6 @@ bool OptionsStep() {
     return false;
 }
 
+void ResetOptionsScreen() { optionsStage = 0; }
+
 void HashOptionsScreen(StateHash& hash) { hash.Int(optionsStage); }

@@ -5,20 +5,31 @@
 #include "flow/screens.h"
 #include "platform/buttons.h"
 #include "platform/graphics.h"
+#include "platform/input.h"
+#include "platform/message_log.h"
 #include "platform/music.h"
+#include "platform/random.h"
 #include "platform/sprite.h"
 #include "platform/state_hash.h"
 #include "platform/text.h"
+#include "platform/widgets.h"
 
 SceneId Scene = SceneId::None;
 int32_t SceneStage = 0;
 int32_t SceneTimer = 0;
-SceneScreenTable SceneScreens = {TitleStep,        KingdomStep,   OptionsStep,     StaffPictureStep,
-                                 EndingStep,       PauseMenuStep, DrawTitleParade, DrawTitleBars};
 
 namespace {
 
+constexpr SceneScreenTable kGameScreens = {TitleStep,  KingdomStep,   OptionsStep,     StaffPictureStep,
+                                           EndingStep, PauseMenuStep, DrawTitleParade, DrawTitleBars};
+
 bool firstStepDone = false;
+
+}  // namespace
+
+SceneScreenTable SceneScreens = kGameScreens;
+
+namespace {
 
 constexpr int kBootSteps = 20;  // the title comes on the 21st step
 constexpr int kMonsterSheetSlot = 8;
@@ -162,4 +173,54 @@ const char* SceneName(SceneId scene) {
     return "None";
 }
 
-void HashSceneMachine(StateHash& hash) { hash.Int(firstStepDone); }
+void ResetSceneMachine() {
+    Scene = SceneId::None;
+    SceneStage = 0;
+    SceneTimer = 0;
+    SceneScreens = kGameScreens;
+    firstStepDone = false;
+}
+
+void HashSceneMachine(StateHash& hash) {
+    hash.Ints({static_cast<int32_t>(Scene), SceneStage, SceneTimer, firstStepDone});
+}
+
+namespace {
+
+// Everything the game keeps, module by module: how it stands when the
+// program starts, and how it enters the state hash. The input and the
+// random generator are started afresh by whoever starts the game (InitInput,
+// SeedRandom), so they are only hashed here.
+struct RunModule {
+    void (*reset)();
+    void (*hash)(StateHash& hash);
+};
+
+constexpr RunModule kRunModules[] = {
+    {[] { ResetGame(ResetScope::ProgramStart); }, HashGame},
+    {[] { FrameCounter = 0; }, [](StateHash& h) { h.Int(FrameCounter); }},
+    {ResetSceneMachine, HashSceneMachine},
+    {[] { OptionFlags = OptionFlagsRecord{}; },
+     [](StateHash& h) { h.Ints({OptionFlags.sound, OptionFlags.news, OptionFlags.briefLog}); }},
+    {ResetButtons, HashButtons},
+    {ResetTitleParade, HashTitleParade},
+    {ResetOptionsScreen, HashOptionsScreen},
+    {ResetEndingAndStaffPicture, HashEndingAndStaffPicture},
+    {ResetTextSlots, HashTextSlots},
+    {ResetMessageLog, HashMessageLog},
+    {ResetFade, HashFadeCounter},
+    {nullptr, HashPointerInput},
+    {nullptr, [](StateHash& h) { h.Int(RandomSeedState()); }},
+};
+
+}  // namespace
+
+void ResetRun() {
+    for (const RunModule& m : kRunModules) {
+        if (m.reset) m.reset();
+    }
+}
+
+void HashRun(StateHash& hash) {
+    for (const RunModule& m : kRunModules) m.hash(hash);
+}

@@ -49,5 +49,17 @@ void RepaintRunTimePictures();
 
 // The name of a scene as the headless runner prints it ("Title", ...).
 const char* SceneName(SceneId scene);
-// Whether the first step has run, for the headless runner's state hash.
+// The scene machine as the program starts (no scene, the game's own
+// screens), and its state hash.
+void ResetSceneMachine();
 void HashSceneMachine(StateHash& hash);
+
+// Everything the game keeps, back to how it stands when the program starts:
+// one game's state (ResetGame), the scene machine and its screens, the frame
+// counter, the options, the buttons and the click ripple, the text slots,
+// the message log and the fade. Start-up runs it, so the window, the headless
+// runner and every test start from the same state; the input and the random
+// generator are started by whoever starts the game.
+void ResetRun();
+// The state hash of all of it, the input and the random generator included.
+void HashRun(StateHash& hash);

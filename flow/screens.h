@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+
 struct StateHash;
 
 // Title: the icon clicked this step (IconStart, IconOptions, IconStaff) or -1.
@@ -31,7 +32,10 @@ bool EndingStep();
 int32_t EndingStage();
 bool StaffPictureStep();
 
-// The screens' own small state, for the headless runner's state hash.
+// The screens' own small state, as the program starts and for the state hash.
+void ResetTitleParade();
 void HashTitleParade(StateHash& hash);
+void ResetOptionsScreen();
 void HashOptionsScreen(StateHash& hash);
+void ResetEndingAndStaffPicture();
 void HashEndingAndStaffPicture(StateHash& hash);

@@ -26,8 +26,12 @@ struct Walker {
 // The parade lives for the whole run: it is set up the first time it is
 // drawn and never reset, so it keeps walking between the title, the
 // options and the staff picture.
-Walker walkers[kWalkers];
-bool paradeReady = false;
+struct TitleParadeRecord {
+    Walker walkers[kWalkers] = {};
+    bool ready = false;
+};
+
+TitleParadeRecord parade;
 
 void Dress(Walker& w) {
     w.speed = static_cast<float>(Rand() % 5 + 10) * 0.1f;  // 1.0 to 1.4 pixels per frame
@@ -48,15 +52,15 @@ void DrawTitleBackdrop() {
 }  // namespace
 
 void DrawTitleParade() {
-    if (!paradeReady) {
-        paradeReady = true;
-        for (Walker& w : walkers) {
+    if (!parade.ready) {
+        parade.ready = true;
+        for (Walker& w : parade.walkers) {
             w.x = static_cast<float>(Rand() % 480);
             Dress(w);
         }
     }
     for (int i = 0; i < kWalkers; ++i) {
-        Walker& w = walkers[i];
+        Walker& w = parade.walkers[i];
         w.x += w.speed;
         if (w.x > 480) {  // off the right edge: back in from the left, in a new outfit
             w.x = -64;
@@ -98,9 +102,11 @@ int32_t TitleStep() {
     return ButtonRow(kTitleButtonsX, kTitleButtonsY, 0);
 }
 
+void ResetTitleParade() { parade = TitleParadeRecord{}; }
+
 void HashTitleParade(StateHash& hash) {
-    hash.Int(paradeReady);
-    for (const Walker& w : walkers) {
+    hash.Int(parade.ready);
+    for (const Walker& w : parade.walkers) {
         hash.Float(w.x);
         hash.Float(w.speed);
         for (int32_t part : w.parts) hash.Int(part);

@@ -3,6 +3,7 @@
 #include "platform/input.h"
 #include "platform/sound.h"
 #include "platform/sprite.h"
+#include "platform/state_hash.h"
 
 ButtonListRecord ButtonList;
 ClickRippleRecord ClickRipple;
@@ -93,4 +94,15 @@ int32_t ButtonRow(float x, float y, int32_t wrap) {
         if (IconButton(x + kButtonRowPitch * cell.column, y + kButtonRowPitch * cell.row, id)) result = id;
     }
     return result;
+}
+
+void ResetButtons() {
+    ButtonList = ButtonListRecord{};
+    ClickRipple = ClickRippleRecord{};
+}
+
+void HashButtons(StateHash& hash) {
+    for (int32_t id : ButtonList.entries) hash.Int(id);
+    hash.Int(ButtonList.count);
+    hash.Floats({ClickRipple.x, ClickRipple.y, ClickRipple.time});
 }

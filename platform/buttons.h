@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+
 enum IconId : int32_t {
     IconStart = 2,
     IconOptions = 3,
@@ -59,3 +60,8 @@ void ClearButtons();
 void AddButton(int32_t id);
 // Draws every listed icon; returns the id clicked this step, or -1.
 int32_t ButtonRow(float x, float y, int32_t wrap);
+
+// The list and the ripple as the program starts, and their state hash.
+struct StateHash;
+void ResetButtons();
+void HashButtons(StateHash& hash);

@@ -107,6 +107,7 @@ void OutlinePixels(uint32_t* p, int x0, int y0, int width, int height) {
 
 bool InitGraphics() {
     std::memset(framebuffer, 0, sizeof framebuffer);
+    painting = true;
     CreateBlankSlots();
     graphicsReady = true;
     surfaceLost = false;

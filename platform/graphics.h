@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+
 inline constexpr int kScreenWidth = 960;
 inline constexpr int kScreenHeight = 640;
 inline constexpr int kTextureSlotCount = 17;
@@ -61,7 +62,7 @@ void ReleaseGraphics();
 // A headless run that needs no pictures (a long soak) may leave the
 // framebuffer alone: every drawing call then returns at once. Nothing the
 // game decides depends on what was drawn, so the game plays the same.
-// Painting is on unless a run turns it off.
+// Painting is on unless a run turns it off; InitGraphics turns it on.
 void SetFramePainting(bool on);
 bool FramePainting();
 

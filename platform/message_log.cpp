@@ -3,14 +3,15 @@
 // stays at full strength for 175 draws, fades over 25 and then hides.
 #include "platform/message_log.h"
 
+#include "platform/state_hash.h"
 #include "platform/text.h"
 
-MessageLogLine MessageLog[kMessageLogLines] = {
+namespace {
+
+constexpr MessageLogLine kStartLines[kMessageLogLines] = {
     {0, 0, 0, 2, 255, 255, 255},
     {0, 0, 4, 6, 155, 155, 255},
 };
-
-namespace {
 
 constexpr float kShowSteps = 200;
 constexpr float kFadeSteps = 25;
@@ -18,6 +19,8 @@ constexpr float kSlideIn = 8;        // logical pixels below its place per push
 constexpr float kPreviousAbove = 16;  // the previous message sits one text line higher
 
 }  // namespace
+
+MessageLogLine MessageLog[kMessageLogLines] = {kStartLines[0], kStartLines[1]};
 
 void LogPush(const char* text, int line) {
     if (line < 0 || line >= kMessageLogLines) return;
@@ -44,4 +47,15 @@ void LogDraw(float x, float y, int line) {
     }
     DrawTextSlot(x, drawY, 1, 1, 0, l.currentSlot, l.r, l.g, l.b, alpha, 0, 0);
     DrawTextSlot(x, drawY - kPreviousAbove, 1, 1, 0, l.previousSlot, l.r, l.g, l.b, alpha, 0, 0);
+}
+
+void ResetMessageLog() {
+    for (int line = 0; line < kMessageLogLines; ++line) MessageLog[line] = kStartLines[line];
+}
+
+void HashMessageLog(StateHash& hash) {
+    for (const MessageLogLine& l : MessageLog) {
+        hash.Floats({l.timer, l.scroll});
+        hash.Ints({l.currentSlot, l.previousSlot, l.r, l.g, l.b});
+    }
 }

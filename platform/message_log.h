@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+
 inline constexpr int kMessageLogLines = 2;
 
 struct MessageLogLine {
@@ -19,3 +20,8 @@ extern MessageLogLine MessageLog[kMessageLogLines];
 
 void LogPush(const char* text, int line);
 void LogDraw(float x, float y, int line);
+
+// Both lines as the program starts, and their state hash.
+struct StateHash;
+void ResetMessageLog();
+void HashMessageLog(StateHash& hash);

@@ -6,6 +6,7 @@
 #include "platform/glyph_table.h"
 #include "platform/graphics.h"
 #include "platform/sprite.h"
+#include "platform/state_hash.h"
 
 int32_t TextSlots[kTextSlotCount][kTextSlotWords];
 
@@ -171,6 +172,18 @@ void DrawTextSlot(float x, float y, float scaleX, float scaleY, float angleDegre
 void ClearTextSlots() {
     for (int32_t* words : TextSlots) {
         for (int w = 0; w < kCopiedWords; ++w) words[w] = 0;
+    }
+}
+
+void ResetTextSlots() {
+    for (int32_t* words : TextSlots) {
+        for (int w = 0; w < kTextSlotWords; ++w) words[w] = 0;
+    }
+}
+
+void HashTextSlots(StateHash& hash) {
+    for (const int32_t* words : TextSlots) {
+        for (int w = 0; w < kTextSlotWords; ++w) hash.Int(words[w]);
     }
 }
 

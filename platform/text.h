@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+
 inline constexpr int kTextSlotCount = 22;
 inline constexpr int kTextSlotWords = 256;  // word 0 count, words 1..255 glyphs
 
@@ -20,6 +21,12 @@ void DrawTextSlot(float x, float y, float scaleX, float scaleY, float angleDegre
 
 void ClearTextSlots();
 void CopyTextSlot(int destination, int source);
+
+// Every word of every slot 0, as the program starts; and the state hash of
+// the slots.
+struct StateHash;
+void ResetTextSlots();
+void HashTextSlots(StateHash& hash);
 
 // Glyph number of a two-byte Shift-JIS character, or -1.
 int GlyphOf(uint8_t lead, uint8_t trail);

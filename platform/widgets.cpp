@@ -75,4 +75,6 @@ int DrawNumber(float x, float y, int value, int align, int style) {
     return n;
 }
 
+void ResetFade() { fadeCounter = 0; }
+
 void HashFadeCounter(StateHash& hash) { hash.Int(fadeCounter); }

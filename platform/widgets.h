@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+
 struct StateHash;
 
 void FillRect(int x, int y, int width, int height, uint8_t r, uint8_t g, uint8_t b, uint8_t a,
@@ -16,5 +17,6 @@ bool Fade(uint8_t r, uint8_t g, uint8_t b, int step, bool reverse);
 // align 0 right (units digit at x), 1 centred, 2 left; style 0, 1, 2.
 // Returns the number of digits drawn.
 int DrawNumber(float x, float y, int value, int align, int style);
-// The fade's shared counter, for the headless runner's state hash.
+// The fade's shared counter as the program starts, and its state hash.
+void ResetFade();
 void HashFadeCounter(StateHash& hash);

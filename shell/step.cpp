@@ -7,6 +7,7 @@
 #include "platform/text.h"
 
 bool StartGameServices(MouseReader reader) {
+    ResetRun();
     if (!InitGraphics()) return false;
     if (!InitInput(reader)) return false;
     InitSound();  // a failure leaves effects silent

@@ -4,7 +4,8 @@
 
 #include "platform/input.h"
 
-// Start-up after the window exists: graphics, input, sound, the texture and
+// Start-up after the window exists: everything the game keeps set as the
+// program starts (ResetRun), then graphics, input, sound, the texture and
 // effect files, music, system fonts. False when graphics or input fail.
 bool StartGameServices(MouseReader reader);
 

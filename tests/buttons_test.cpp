@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/buttons.h"
 #include "flow/scene.h"
+#include "platform/buttons.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/mixer.h"

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "flow/scene.h"
 #include "platform/graphics.h"
 #include "platform/message_log.h"
 #include "platform/sjis.h"
@@ -21,6 +22,7 @@ constexpr int kA = 0, kI = 1;  // あ and い, the glyphs the fixture sheet draw
 class MessageLogTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ResetRun();
         ASSERT_TRUE(InitGraphics());
         uint32_t* sheet = fixtures::BlankSlot(4);
         for (int y = 0; y < 16; ++y)

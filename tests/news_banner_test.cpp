@@ -23,6 +23,7 @@ MouseSample Mouse() {
 class NewsBannerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ResetRun();
         InitInput(Mouse);
         buttonDown = false;
         OptionFlags.news = 1;

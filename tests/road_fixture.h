@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "battlefield/field.h"
@@ -23,24 +22,15 @@
 
 class RoadTest : public ::testing::Test {
 protected:
+    // Everything as the program starts, then the road of a game under way
+    // with audiences open, and every option off.
     void SetUp() override {
+        ResetRun();
         SeedRandom(1);
-        Campaign = CampaignRecord{};
+        ResetLocations();
         Campaign.phase = CampaignPhase::Running;
         Campaign.storyStage = 2;
         Campaign.stepsPerFrame = 1;
-        OptionFlags = OptionFlagsRecord{};
-        ClearUnits();
-        QueueClear();
-        std::memset(NameUsed, 0, sizeof NameUsed);
-        Units.PersonalityCursor = 0;
-        ResetLocations();
-        Field.FrontHeroX = -32;
-        Field.FrontMonsterX = 512;
-        Field.FrontHeroSlot = -1;
-        Field.FrontMonsterSlot = -1;
-        Waves.WaveRow = 0;
-        Waves.WaveCount = 0;
     }
 
     // A hero already set up and walking at x, with the numbers given.

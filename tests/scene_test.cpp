@@ -25,6 +25,10 @@ void Bars() { ++barsCalls; }
 class SceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ResetRun();
+        titleResult = -1, kingdomResult = 0, pauseResult = 0;
+        optionsResult = staffResult = endingResult = false;
+        titleCalls = paradeCalls = barsCalls = 0;
         ASSERT_TRUE(InitGraphics());
         SceneScreens = {Title, Kingdom, Options, Staff, Ending, Pause, Parade, Bars};
     }

@@ -12,14 +12,14 @@
 #include "battlefield/unit.h"
 #include "battlefield/waves.h"
 #include "campaign/campaign.h"
-#include "campaign/news.h"
-#include "platform/buttons.h"
-#include "flow/scene.h"
-#include "items/catalogue.h"
 #include "campaign/equip_bar.h"
+#include "campaign/news.h"
 #include "campaign/shop.h"
 #include "campaign/status_panel.h"
+#include "flow/scene.h"
+#include "items/catalogue.h"
 #include "items/stock.h"
+#include "platform/buttons.h"
 #include "platform/message_log.h"
 #include "platform/random.h"
 #include "platform/text.h"
@@ -62,6 +62,10 @@ const Change kChanges[] = {
     {"FrontHero", [] { Field.FrontHeroX += 1; }},
     {"FrontMonsterSlot", [] { Field.FrontMonsterSlot = 77; }},
     {"Champion", [] { Champion.level += 1; }},
+    {"DemonKingBeaten", [] { Field.demonKingBeaten = true; }},
+    {"HeroSerial", [] { Units.heroSerial += 1; }},
+    {"ShopStage", [] { Shop.stage = 3; }},
+    {"EquipBarPointer", [] { EquipBar.previousPointerX += 1; }},
     {"RandomGenerator", [] { Rand(); }},
     {"FrameCounter", [] { FrameCounter += 1; }},
     {"Scene", [] { Scene = SceneId::PauseMenu; }},
@@ -76,6 +80,7 @@ const Change kChanges[] = {
     {"ShopSelection", [] { Shop.selectedSlot = 4; }},
     {"EquipScroll", [] { EquipBar.scroll -= 1; }},
     {"Clouds", [] { StatusPanel.cloudX += 1; }},
+    {"DayPhase", [] { StatusPanel.dayPhase += 1; }},
     {"Payday", [] { StatusPanel.paydayTimer += 1; }},
 };
 
@@ -111,6 +116,24 @@ TEST_F(StateHashTest, NeverSeesThePaddingOfAUnit) {
         for (const auto& gap : gaps) Scribble(u, gap[0], gap[1]);
     for (const auto& gap : gaps) Scribble(Champion, gap[0], gap[1]);
     EXPECT_EQ(GameStateHash(), before);
+}
+
+// Everything a game changes is put back by the start of the next run: a
+// second start gives the hash of the first, whatever was played in between.
+TEST(StateHashRestart, AFreshStartAfterAWholeGameGivesTheFirstStartsHash) {
+    ASSERT_TRUE(HeadlessStart(3));
+    const uint64_t atStart = GameStateHash();
+    AutoplayStart();
+    for (int step = 0; step < 6000; ++step) {
+        AutoplayStep();
+        HeadlessStep();
+    }
+    ASSERT_NE(GameStateHash(), atStart);
+    EXPECT_GE(Units.heroSerial, 3) << "the game did not get far enough to mean something";
+    HeadlessStop();
+    ASSERT_TRUE(HeadlessStart(3));
+    EXPECT_EQ(GameStateHash(), atStart);
+    HeadlessStop();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The unit pool: which slot a new unit takes, the names heroes are given,
 // the set-up of a new hero, the waiting queue, and where units are drawn.
 #include <algorithm>
+#include <cstring>
 
 #include "battlefield/draw_units.h"
 #include "battlefield/hero_figure.h"

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "flow/scene.h"
 #include "platform/graphics.h"
 #include "platform/sprite.h"
 #include "platform/widgets.h"
@@ -24,6 +25,7 @@ constexpr uint32_t kCellEndMarker = 0x0000F0;  // the bottom-right texel of ever
 class WidgetTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ResetRun();
         ASSERT_TRUE(InitGraphics());
         uint32_t* sheet = fixtures::BlankSlot(0);
         fixtures::PutTexel(sheet, 9, 9, 0xFFFFFFFF);   // the white texel

@@ -11,13 +11,13 @@
 #include "campaign/audience.h"
 #include "campaign/campaign.h"
 #include "campaign/end_sequences.h"
+#include "campaign/equip_bar.h"
 #include "campaign/news.h"
-#include "platform/buttons.h"
+#include "campaign/shop.h"
 #include "flow/scene.h"
 #include "flow/screens.h"
 #include "items/catalogue.h"
-#include "campaign/equip_bar.h"
-#include "campaign/shop.h"
+#include "platform/buttons.h"
 #include "tools/sim/headless.h"
 
 namespace {

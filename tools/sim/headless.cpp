@@ -7,15 +7,15 @@
 #include "battlefield/locations.h"
 #include "battlefield/unit.h"
 #include "campaign/campaign.h"
-#include "items/catalogue.h"
 #include "flow/scene.h"
+#include "items/catalogue.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/mixer.h"
 #include "platform/music.h"
+#include "platform/random.h"
 #include "platform/sound.h"
 #include "platform/text.h"
-#include "platform/random.h"
 #include "shell/step.h"
 #include "tools/sim/state_hash.h"
 
@@ -152,6 +152,7 @@ bool HeadlessStart(uint32_t seed) {
     recordedInput.clear();
     LeftButtonMessage = false;
     audioCapture.clear();
+    capturingAudio = false;
     renderingAudio = true;
     SeedRandom(seed);
     SetMixerHeadless(true);  // no audio device: the steps render the mixer
