@@ -49,7 +49,7 @@ int32_t Wound(Unit& u, int32_t damage) {
     return before - u.hp;
 }
 
-void Spark(int32_t kind, float x, float y) { SpawnUnit(x, y, kind, 0, 0, 0, 0); }
+void Spark(int32_t kind, float x, float y) { SpawnUnit(x, y, kind, 0, 0, 0); }
 
 // Each addition is truncated on its own, so the trial shield's second
 // helping is not the first one doubled.

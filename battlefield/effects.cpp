@@ -3,13 +3,13 @@
 #include <cstdio>
 
 #include "battlefield/unit.h"
+#include "platform/graphics.h"
 #include "platform/random.h"
 #include "platform/sjis.h"
 #include "platform/sprite.h"
 
 namespace {
 
-constexpr int kEffectSheet = 9;
 constexpr float kRadiansPerDegree = 0.017453289f;
 constexpr int32_t kFlightSteps = 60;  // a bolt or shot flies this long before it fades
 
@@ -55,7 +55,7 @@ void SetUp(Unit& u) {
         u.side = row.side;
         u.animated = row.animated;
     }
-    u.texture = kEffectSheet;
+    u.texture = EffectSlot;
     u.blend = kBlendAdd;
     u.ready = 1;
     switch (u.kind) {

@@ -63,12 +63,12 @@ void UseGear(Unit& u) {
         u.x > Field.FrontMonsterX - kFireStaffRange) {
         u.hp -= kStaffCost;
         u.hpBarTimer = 60;
-        SpawnUnit(u.x, u.y + 8, FireBolt, static_cast<float>(u.effMagic), static_cast<float>(u.slot), 0, 0);
+        SpawnUnit(u.x, u.y + 8, FireBolt, static_cast<float>(u.effMagic), static_cast<float>(u.slot), 0);
     }
     if (u.weapon == kWaterStaff && u.timer % kWaterStaffEvery == 0 && u.hp > kStaffCost) {
         u.hp -= kStaffCost;
         u.hpBarTimer = 60;
-        SpawnUnit(u.x, u.y + 8, WaterSplash, static_cast<float>(u.slot), 0, 0, 0);
+        SpawnUnit(u.x, u.y + 8, WaterSplash, static_cast<float>(u.slot), 0, 0);
     }
     if (u.armour == kCursedArmour && u.timer % kCurseEvery == 0) {
         u.hpBarTimer += 31;
@@ -194,7 +194,7 @@ void MonsterStep(Unit& u, FieldReport& report) {
                 u.hold -= 1;
             }
             if (u.kind == kShooterKind && u.timer % kShotEvery == 0) {
-                SpawnUnit(u.x, u.y + 8, MagicShot, static_cast<float>(u.magic), static_cast<float>(u.slot), 0, 0);
+                SpawnUnit(u.x, u.y + 8, MagicShot, static_cast<float>(u.magic), static_cast<float>(u.slot), 0);
             }
             if (MonsterEntersPlace(u)) report.castleEntered = true;
             u.timer += 1;

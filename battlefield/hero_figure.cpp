@@ -18,10 +18,8 @@ const FigurePart FigureParts[5] = {
 
 namespace {
 
-constexpr int32_t kFirstHeroTexture = 11;
 constexpr int32_t kHeroesPerTexture = 32;
 constexpr int32_t kHeroTextureCount = 5;
-constexpr int kPartsSheet = 6;
 constexpr int kFrameOffsetX = 8;  // where the 16x16 parts sit inside a 32x32 frame
 constexpr int kFrameOffsetY = 14;
 
@@ -101,7 +99,7 @@ void DrawFigure(const FigureLook& look, float x, float y, float s, bool facingLe
 
 int32_t HeroPictureTexture(int32_t serial) {
     if (serial < 0 || serial >= kHeroesPerTexture * kHeroTextureCount) return -1;
-    return kFirstHeroTexture + serial / kHeroesPerTexture;
+    return FirstHeroPictureSlot + serial / kHeroesPerTexture;
 }
 
 void ClearTextureRect(int x, int y, int textureSlot, int width, int height) {
@@ -177,6 +175,6 @@ void DrawHeroFigureParts(const int32_t parts[5], float x, float y, float s, bool
 void DrawHeroFigureAtFrame(const int32_t parts[5], float x, float y, float s, bool facingLeft, int32_t frame) {
     // The parade's walkers wear the parts sheet as it is: white, upright, scale 2.
     const FigureLook look = {{parts[0], parts[1], parts[2], parts[3], parts[4]},
-                             kPartsSheet, 2.0f, 2.0f, 0.0f, 0xFFFFFFFFu, 16, 16, kBlendNormal, 0};
+                             UnitSheetSlot, 2.0f, 2.0f, 0.0f, 0xFFFFFFFFu, 16, 16, kBlendNormal, 0};
     DrawFigure(look, x, y, s, facingLeft, frame == 1 ? 1 : 0);
 }

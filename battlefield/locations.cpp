@@ -87,7 +87,7 @@ void PlaceGuard(int32_t index) {
     if (!ValidIndex(index) || Locations[index].x < 0) return;
     const int32_t kind = GuardKind(index);
     if (kind == 0) return;
-    SpawnUnit(static_cast<float>(Locations[index].x) + 24, 0, kind, static_cast<float>(index), 0, 0, 0);
+    SpawnUnit(static_cast<float>(Locations[index].x) + 24, 0, kind, static_cast<float>(index), 0, 0);
 }
 
 bool MonsterEntersPlace(const Unit& monster) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "items/catalogue.h"
+#include "platform/graphics.h"
 #include "platform/random.h"
 #include "platform/sjis.h"
 #include "platform/state_hash.h"
@@ -138,8 +139,6 @@ constexpr BaseStats kBaseStats[kPersonalityCount] = {
     {11, 6, 8, 4},  {11, 6, 8, 4},  // careful, cowardly
 };
 
-constexpr int kHeroPartsSheet = 6;
-constexpr int kMonsterSheet = 8;
 constexpr int32_t kReuseDelay = 5;   // field steps before a freed slot is taken again
 constexpr float kGuardDropHeight = 128;  // the guards sink onto their post from here
 
@@ -196,7 +195,7 @@ int32_t IndexFromParam(float value, int32_t count) {
     return static_cast<int32_t>(value);
 }
 
-int32_t SpawnUnit(float x, float y, int32_t kind, float param1, float param2, float param3, float param4) {
+int32_t SpawnUnit(float x, float y, int32_t kind, float param1, float param2, float param4) {
     int32_t slot = -1;
     for (int32_t s = 0; s < kUnitPoolSize; ++s) {
         if (!UnitPool[s].inUse && UnitPool[s].reuseDelay == 0) {
@@ -217,7 +216,6 @@ int32_t SpawnUnit(float x, float y, int32_t kind, float param1, float param2, fl
     u.side = SideNone;
     u.param1 = param1;
     u.param2 = param2;
-    u.param3 = param3;
     u.param4 = param4;
     u.hold = 0;
     u.x = x;
@@ -285,7 +283,7 @@ const bool queueEmptyAtStart = (QueueClear(), true);
 
 void SetUpHero(Unit& u) {
     u.ready = 1;
-    u.texture = kHeroPartsSheet;
+    u.texture = UnitSheetSlot;
     u.look = Rand() % 8 + 8 * u.female;
     if (IsSpecialHero(u)) u.look = kSpecialLook;
     u.weapon = u.armour = u.helmet = u.shield = -1;
@@ -362,7 +360,7 @@ void SetUpMonster(Unit& u) {
     u.cellY = row->cellY;
     u.cellW = u.cellH = row->size;
     u.ready = 1;
-    u.texture = kMonsterSheet;
+    u.texture = MonsterSlot;
     u.side = SideMonsters;
     u.attack = row->attack;
     u.defence = row->defence;

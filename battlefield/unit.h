@@ -47,7 +47,7 @@ struct Unit {
     int32_t side;   // UnitSide
     float param1;   // guard: its Location index; projectile: the shooter's magic
     float param2;   // projectile: the shooter's slot
-    float param3;
+    float param3;   // no kind uses it; a new unit has 0
     float param4;   // 1.0 marks the special named hero
     int32_t hold;   // field steps without accelerating, set by a clash
     uint8_t female;
@@ -135,7 +135,9 @@ struct MonsterRow {
 // The row of a monster kind, or nullptr for a kind that is not a monster.
 const MonsterRow* FindMonster(int32_t kind);
 
-int32_t SpawnUnit(float x, float y, int32_t kind, float param1, float param2, float param3, float param4);
+// Takes the lowest free slot; -1 when none is. param4 1.0 marks the named
+// hero; param3 is left 0 (no kind uses it).
+int32_t SpawnUnit(float x, float y, int32_t kind, float param1, float param2, float param4);
 void FreeUnit(int32_t slot);
 void ClearUnits();
 void SortieAll();

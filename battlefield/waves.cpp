@@ -64,7 +64,7 @@ int32_t WaveStep() {
         if (w.WaveRow > kWaveRows - 1) w.WaveRow = kWaveRows - 1;
     }
     const WaveEntry& row = WaveTable[w.WaveRow];
-    if (row.kind >= 0) SpawnUnit(kEntryX, 0, row.kind, 0, 0, 0, 0);
+    if (row.kind >= 0) SpawnUnit(kEntryX, 0, row.kind, 0, 0, 0);
     w.WaveCount += 1;
     return row.interval;
 }

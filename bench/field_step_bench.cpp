@@ -29,7 +29,7 @@ void FillTheRoad() {
     QueueClear();
     ResetLocations();
     for (int i = 0; i < kUnitPoolSize / 2; ++i) {
-        const int slot = SpawnUnit(200 + 0.1f * static_cast<float>(i), 0, KindHero, 0, 0, 0, 0);
+        const int slot = SpawnUnit(200 + 0.1f * static_cast<float>(i), 0, KindHero, 0, 0, 0);
         SetUpHero(UnitPool[slot]);
         UnitPool[slot].state = Advancing;
         UnitPool[slot].personality = 0;  // nobody turns back
@@ -38,7 +38,7 @@ void FillTheRoad() {
     }
     QueueClear();
     for (int i = 0; i < kUnitPoolSize / 2; ++i) {
-        const int slot = SpawnUnit(210 + 0.1f * static_cast<float>(i), 0, 1 + i % 8, 0, 0, 0, 0);
+        const int slot = SpawnUnit(210 + 0.1f * static_cast<float>(i), 0, 1 + i % 8, 0, 0, 0);
         SetUpMonster(UnitPool[slot]);
     }
     Field.FrontHeroX = 200;

@@ -53,8 +53,8 @@ void EquipButtonSet() {
 }
 
 void WakeTheKing() {
-    if (c.kingPose == 5) {
-        c.kingPose = 0;
+    if (c.kingPose == KingDozing) {
+        c.kingPose = KingIdle;
         c.kingPoseTimer = 0;
     }
 }
@@ -130,7 +130,7 @@ void WalkInStage(AudienceResult* result) {
 
 // The king sends the visitor out; it leaves through the given stage.
 void Sortie(Visit next) {
-    c.kingPose = 1;
+    c.kingPose = KingSortie;
     c.kingPoseTimer = 0;
     SayWithName("%s：では　いってまいります！"_sj);
     c.VisitStage = next;
@@ -141,7 +141,7 @@ void AudienceStage() {
     DrawVisitor(264, 208, 2, true, false);
     switch (ButtonRow(kAudienceRowX, kAudienceRowY, 2)) {
         case IconCharge: {
-            c.kingPose = 2;
+            c.kingPose = KingCharge;
             c.kingPoseTimer = 0;
             LogPush("おうさま：ぜんいんとつげき～～～～～ッ！！！"_sj, 0);
             LogPush("ゆうしゃはぜんいんとつげきした！"_sj, 0);
@@ -198,7 +198,8 @@ void TakeBackEverything(Unit& hero) {
         if (*w.field >= 0 && *w.field < kItemsPerCategory) Storehouse[MakeItemId(w.category, *w.field)] += 1;
         *w.field = -1;
     }
-    c.equipSelection = -2;  // asks the equip bar to reset
+    RequestEquipBarReset();
+    c.equipSelection = -1;  // the hero card stops its preview at once
     ComputeHeroStats(hero.slot);
 }
 

@@ -26,6 +26,18 @@ enum class Visit : int32_t {
     EquipCloseThenLeave = 7,
 };
 
+// How the king sits on his throne; the status panel draws and times it.
+enum KingPose : int32_t {
+    KingIdle = 0,        // blinks now and then; frets while a monster is at the castle; dozes off
+    KingSortie = 1,      // a hero sorties
+    KingCharge = 2,      // the all-out charge
+    KingAway = 3,        // nothing is drawn
+    KingAlarmed = 4,
+    KingDozing = 5,      // wakes when a monster comes near the castle
+    KingDefeated = 6,
+    KingVictorious = 7,
+};
+
 struct CampaignRecord {
     CampaignPhase phase = CampaignPhase::SetUp;
     int32_t gold = 0;
@@ -36,12 +48,12 @@ struct CampaignRecord {
     int32_t waveInterval = 0;
     int32_t recruitFee = 0;
     int32_t recruitFeeStep = 0;
-    int32_t equipSelection = 0;   // item picked in the equip bar; -1 none, -2 reset request
+    int32_t equipSelection = 0;   // item picked in the equip bar, as the hero card previews it; -1 none
     float viewOffsetY = 0;        // 0 normally, down to -160 while the equip bar is open
     Visit VisitStage = Visit::Idle;
     int32_t visitTimer = 0;
     Visit savedVisitStage = Visit::Idle;
-    int32_t kingPose = 0;
+    KingPose kingPose = KingIdle;
     int32_t kingPoseTimer = 0;
     int32_t EndStage = 0;  // victory and defeat sequences
     int32_t endTimer = 0;

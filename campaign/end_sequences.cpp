@@ -6,6 +6,7 @@
 #include "campaign/campaign.h"
 #include "campaign/status_panel.h"
 #include "platform/frame_counter.h"
+#include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/message_log.h"
 #include "platform/sjis.h"
@@ -15,10 +16,9 @@
 namespace {
 
 CampaignRecord& c = Campaign;
-constexpr int kSystemSlot = 0;
 
 // What both sequences draw first, every frame.
-void DrawTheKingdom(int32_t pose) {
+void DrawTheKingdom(KingPose pose) {
     c.kingPose = pose;
     NewDayStep();
     StatusPanelStep();
@@ -28,11 +28,11 @@ void DrawTheKingdom(int32_t pose) {
 }
 
 void DrawDefeatBanner(float y, uint32_t colour) {
-    DrawSprite(112, y, 2, 2, 0, kSystemSlot, colour, 128, 96, 128, 64, kBlendNormal, 0);
+    DrawSprite(112, y, 2, 2, 0, SystemSlot, colour, 128, 96, 128, 64, kBlendNormal, 0);
 }
 
 void DrawVictoryBanner(float zoom, float rotation) {
-    DrawSprite(0, 32, zoom, zoom, rotation, kSystemSlot, 0xFFFFFFFF, 0, 96, 128, 64, kBlendNormal, 0);
+    DrawSprite(0, 32, zoom, zoom, rotation, SystemSlot, 0xFFFFFFFF, 0, 96, 128, 64, kBlendNormal, 0);
 }
 
 // Back to SetUp, so the next kingdom step starts a fresh game.
@@ -48,8 +48,8 @@ void Finish() {
 
 }  // namespace
 
-int32_t DefeatSequenceStep() {
-    DrawTheKingdom(6);
+bool DefeatSequenceStep() {
+    DrawTheKingdom(KingDefeated);
     if (c.EndStage == 0) {
         c.endTimer = 0;
         c.endSpeed = 0;
@@ -87,7 +87,7 @@ int32_t DefeatSequenceStep() {
             c.endTimer = std::max(0, static_cast<int32_t>(0.8f * c.endTimer) - 1);
             if (Fade(10, 10, 10, 10, false)) {
                 Finish();
-                return 1;
+                return true;
             }
             const uint32_t t = static_cast<uint32_t>(c.endTimer);
             DrawDefeatBanner(64, Argb(t, t, t, t));  // fades with the screen
@@ -95,11 +95,11 @@ int32_t DefeatSequenceStep() {
         }
         default: c.EndStage = 0; break;
     }
-    return 0;
+    return false;
 }
 
-int32_t VictorySequenceStep() {
-    DrawTheKingdom(7);
+bool VictorySequenceStep() {
+    DrawTheKingdom(KingVictorious);
     float& rotation = c.endHeight;
     float& zoom = c.endSpeed;
     if (c.EndStage == 0) {
@@ -130,11 +130,11 @@ int32_t VictorySequenceStep() {
                 zoom = 0;
                 rotation = 0;
                 Finish();
-                return 2;
+                return true;
             }
             DrawVictoryBanner(2, rotation);
             break;
         default: c.EndStage = 0; break;
     }
-    return 0;
+    return false;
 }

@@ -7,6 +7,6 @@
 // Steps after a banner settles before a click counts.
 inline constexpr int32_t kEndClickGuard = 30;
 
-// Each returns 0 while running, 1 when the defeat has ended, 2 when the victory has.
-int32_t DefeatSequenceStep();
-int32_t VictorySequenceStep();
+// Each returns true on the step its sequence has ended.
+bool DefeatSequenceStep();
+bool VictorySequenceStep();

@@ -8,20 +8,20 @@
 #include "campaign/campaign.h"
 #include "items/catalogue.h"
 #include "platform/buttons.h"
+#include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/message_log.h"
 #include "platform/sjis.h"
 #include "platform/sprite.h"
 #include "platform/state_hash.h"
 #include "platform/text.h"
+#include "platform/text_slots.h"
 #include "platform/widgets.h"
 
 EquipBarRecord EquipBar;
 
 namespace {
 
-constexpr int kSystemSlot = 0;
-constexpr int kUnitSheetSlot = 6;
 
 int32_t* FieldFor(Unit& hero, int32_t category) {
     switch (category) {
@@ -44,8 +44,8 @@ void ShowItemLines(int32_t id) {
                                                 "%s　／　おもさ：%d"_sj, "%s　／　まりょく：%d"_sj};
     char line[256];
     FormatItemLine(id, kFormats, line, sizeof line);
-    TextToSlot(13, line);
-    TextToSlot(14, ItemDescription(id));
+    TextToSlot(EquipItemLineSlot, line);
+    TextToSlot(EquipItemDescriptionSlot, ItemDescription(id));
 }
 
 void Equip(int32_t id, float x) {
@@ -79,8 +79,11 @@ void ScrollWithInertia(float pointerX, bool pressed, bool held) {
 
 }  // namespace
 
+void RequestEquipBarReset() { EquipBar.resetRequested = true; }
+
 void EquipBarStep(float x0, float y0) {
-    if (Campaign.equipSelection == -2) {  // the kingdom screen took everything back
+    if (EquipBar.resetRequested) {  // the kingdom screen took everything back
+        EquipBar.resetRequested = false;
         EquipBar.step = 0;
         EquipBar.shownCount = 0;
         Campaign.equipSelection = -1;
@@ -112,12 +115,12 @@ void EquipBarStep(float x0, float y0) {
 
         const uint32_t a = static_cast<uint32_t>(EquipBar.alpha);
         if (i == EquipBar.selected && (EquipBar.step == 2 || EquipBar.step == 3)) {  // raised
-            DrawCell(x, y0, 2, kSystemSlot, Argb(a, 255, 255, 255), 32, 32, 32, 64);
+            DrawCell(x, y0, 2, SystemSlot, Argb(a, 255, 255, 255), 32, 32, 32, 64);
             const IconCell icon = ItemIcon(i);
-            DrawCell(x, y0 + 16, 4, kUnitSheetSlot, Argb(a, 10, 10, 10), icon.u, icon.v, icon.w, icon.h);
+            DrawCell(x, y0 + 16, 4, UnitSheetSlot, Argb(a, 10, 10, 10), icon.u, icon.v, icon.w, icon.h);
             DrawItemIcon(i, x, y0 + 8, Argb(a, 10, 10, 10), Argb(a, 255, 255, 255));
         } else {
-            DrawCell(x, y0, 2, kSystemSlot, Argb(a, 255, 255, 255), 0, 32, 32, 64);
+            DrawCell(x, y0, 2, SystemSlot, Argb(a, 255, 255, 255), 0, 32, 32, 64);
             DrawItemIcon(i, x, y0 + 16, Argb(a, 10, 10, 10), Argb(a, 255, 255, 255));
         }
         const float iconX = x;
@@ -127,8 +130,8 @@ void EquipBarStep(float x0, float y0) {
     }
 
     if (EquipBar.step == 1) EquipBar.step = 2;  // the two clicks of a double click fall in different steps
-    DrawTextSlot(4, 284, 1, 1, 0, 13, 255, 255, 255, 255, 0, 0);
-    DrawTextSlot(4, 300, 1, 1, 0, 14, 255, 255, 255, 255, 0, 0);
+    DrawTextSlot(4, 284, 1, 1, 0, EquipItemLineSlot, 255, 255, 255, 255, 0, 0);
+    DrawTextSlot(4, 300, 1, 1, 0, EquipItemDescriptionSlot, 255, 255, 255, 255, 0, 0);
     if (EquipBar.step == 4) {
         EquipBar.step = 0;
         EquipBar.selected = -1;
@@ -142,10 +145,11 @@ void EquipBarStep(float x0, float y0) {
 
 void ResetEquipBar(ResetScope scope) {
     if (scope == ResetScope::ProgramStart) EquipBar = EquipBarRecord{};
+    EquipBar.resetRequested = false;  // a request of the game before is not carried into the next
 }
 
 void HashEquipBar(StateHash& hash) {
     const EquipBarRecord& e = EquipBar;
-    hash.Ints({e.step, e.selected, e.shownCount, e.alpha});
+    hash.Ints({e.step, e.selected, e.shownCount, e.alpha, e.resetRequested});
     hash.Floats({e.scroll, e.scrollSpeed, e.previousPointerX});
 }

@@ -26,13 +26,17 @@ struct EquipBarRecord {
     float scrollSpeed = 0;
     int32_t alpha = 255;        // 0 right after an equip, then rising
     float previousPointerX = 0;  // for dragging
+    bool resetRequested = false;  // the bar starts over at its next step
 };
 
 extern EquipBarRecord EquipBar;
 
 // One step of the bar with its origin at (x0, y0).
 void EquipBarStep(float x0, float y0);
-// For ResetGame and the state hash. A new game leaves the bar alone: its
-// scroll, its speed and its alpha are never reset.
+// After the visiting hero's gear was all taken back: the bar's next step
+// clears its step, selection and count, and draws nothing.
+void RequestEquipBarReset();
+// For ResetGame and the state hash. A new game leaves the bar alone (its
+// scroll, its speed and its alpha are never reset) but for a reset request.
 void ResetEquipBar(ResetScope scope);
 void HashEquipBar(StateHash& hash);

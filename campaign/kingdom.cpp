@@ -51,7 +51,7 @@ void RunningBody() {
 
 }  // namespace
 
-int32_t KingdomStep() {
+KingdomResult KingdomStep() {
     StatusPanel.cameraX = std::clamp(StatusPanel.cameraX, 0.0f, 480.0f);
     switch (c.phase) {
         case CampaignPhase::SetUp:
@@ -60,10 +60,10 @@ int32_t KingdomStep() {
             break;
         case CampaignPhase::Running: RunningBody(); break;
         case CampaignPhase::Defeat:
-            if (DefeatSequenceStep() == 1) return 1;
+            if (DefeatSequenceStep()) return KingdomResult::DefeatEnded;
             break;
         case CampaignPhase::Victory:
-            if (VictorySequenceStep() == 2) return 2;
+            if (VictorySequenceStep()) return KingdomResult::VictoryEnded;
             break;
     }
 
@@ -73,6 +73,6 @@ int32_t KingdomStep() {
         HeroCountDisplay(400 + 0.8f * c.viewOffsetY, 4 - 0.4f * c.viewOffsetY);
     }
     // Read after everything else, so the frame is complete when the menu opens.
-    if (!NewsBannerShown() && MenuButton()) return 3;
-    return 0;
+    if (!NewsBannerShown() && MenuButton()) return KingdomResult::MenuClicked;
+    return KingdomResult::Stay;
 }

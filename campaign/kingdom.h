@@ -3,6 +3,11 @@
 
 #include <cstdint>
 
-// 0 stay; 1 the defeat sequence has ended; 2 the victory sequence has
-// ended; 3 the menu button was clicked.
-int32_t KingdomStep();
+enum class KingdomResult : int32_t {
+    Stay = 0,
+    DefeatEnded = 1,   // the defeat sequence has ended
+    VictoryEnded = 2,  // the victory sequence has ended
+    MenuClicked = 3,
+};
+
+KingdomResult KingdomStep();

@@ -3,11 +3,13 @@
 #include <cstring>
 
 #include "platform/frame_counter.h"
+#include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/options.h"
 #include "platform/sprite.h"
 #include "platform/state_hash.h"
 #include "platform/text.h"
+#include "platform/text_slots.h"
 #include "platform/widgets.h"
 
 char newsText[kNewsTextSize];
@@ -20,8 +22,6 @@ enum BannerState : int32_t {
     BannerFading = 2,
 };
 
-constexpr int kNewsTextSlot = 8;
-constexpr int kSystemSheet = 0;
 
 struct NewsBannerRecord {
     int32_t state = BannerNone;
@@ -38,7 +38,7 @@ void ShowNews() {
     if (OptionFlags.news != 1) return;
     // Whatever a caller wrote, the banner reads a terminated text.
     newsText[kNewsTextSize - 1] = 0;
-    TextToSlot(kNewsTextSlot, newsText);
+    TextToSlot(NewsSlot, newsText);
     banner.position = 480;
     banner.state = BannerWaiting;
 }
@@ -60,9 +60,9 @@ void NewsBannerStep() {
                 }
             }
             FillRect(0, 64, 480, 32, 10, 10, 10, 200, 0);
-            DrawTextSlot(p, 64, 2, 2, 0, kNewsTextSlot, 255, 255, 255, 255, 0, 0);
+            DrawTextSlot(p, 64, 2, 2, 0, NewsSlot, 255, 255, 255, 255, 0, 0);
             // The prompt alternates between two pictures every 10 frames.
-            DrawSprite(208, 128, 4, 4, 0, kSystemSheet, 0xFFFFFFFFu, 16 * ((FrameCounter / 10) % 2 + 5), 0, 16, 16,
+            DrawSprite(208, 128, 4, 4, 0, SystemSlot, 0xFFFFFFFFu, 16 * ((FrameCounter / 10) % 2 + 5), 0, 16, 16,
                        kBlendNormal, 0);
             break;
         }
@@ -72,7 +72,7 @@ void NewsBannerStep() {
                 banner.state = BannerNone;
                 break;
             }
-            DrawTextSlot(0, 64, 2, 2, 0, kNewsTextSlot, 255, 255, 255, static_cast<uint8_t>(banner.position), 0, 0);
+            DrawTextSlot(0, 64, 2, 2, 0, NewsSlot, 255, 255, 255, static_cast<uint8_t>(banner.position), 0, 0);
             break;
         default: break;
     }

@@ -85,9 +85,9 @@ void RunOpening() {
         ShowNews();
         Campaign.storyStage = 1;
         // The first of them is the named hero.
-        SpawnUnit(-64, 0, KindHero, 0, 0, 0, 1.0f);
-        SpawnUnit(-64, 0, KindHero, 0, 0, 0, 0);
-        SpawnUnit(-64, 0, KindHero, 0, 0, 0, 0);
+        SpawnUnit(-64, 0, KindHero, 0, 0, 1.0f);
+        SpawnUnit(-64, 0, KindHero, 0, 0, 0);
+        SpawnUnit(-64, 0, KindHero, 0, 0, 0);
     }
     if (Campaign.storyStage == 1 && Campaign.dayClock > 80) Campaign.storyStage = 2;
 }

@@ -8,6 +8,7 @@
 #include "items/catalogue.h"
 #include "platform/buttons.h"
 #include "platform/frame_counter.h"
+#include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/message_log.h"
 #include "platform/sjis.h"
@@ -19,9 +20,6 @@ ShopRecord Shop;
 
 namespace {
 
-constexpr int kSystemSlot = 0;
-constexpr int kUnitSheetSlot = 6;
-constexpr int kHallSlot = 3;
 constexpr int kRecruitSlotIndex = 14;
 constexpr int kHeroLimit = 100;
 constexpr size_t kLineSize = 128;  // item and price lines are at most 127 bytes
@@ -66,7 +64,7 @@ void Buy(int slot, int32_t id, float x, float y) {
 void Recruit(float x, float y) {
     // On its first field step the hero is set up and joins the waiting queue.
     // With every unit slot taken there is nobody to bring: nothing is paid.
-    if (SpawnUnit(-64, 0, KindHero, 0, 0, 0, 0) < 0) {
+    if (SpawnUnit(-64, 0, KindHero, 0, 0, 0) < 0) {
         Shop.selectedSlot = -1;
         return;
     }
@@ -92,14 +90,14 @@ void ShelfButton(int slot, float x, float y) {
     const uint32_t shade = Argb(255, s, s, s);
 
     if (!recruit && !item) {
-        DrawCell(x, y, 2, kSystemSlot, shade, 128, 32, 32, 32);  // an empty slot
+        DrawCell(x, y, 2, SystemSlot, shade, 128, 32, 32, 32);  // an empty slot
     } else {
-        DrawCell(x, y, 2, kSystemSlot, shade, slot == Shop.selectedSlot ? 96 : 64, 32, 32, 32);
+        DrawCell(x, y, 2, SystemSlot, shade, slot == Shop.selectedSlot ? 96 : 64, 32, 32, 32);
         if (item) {
             DrawItemIcon(ch, x, y, 0xFF0A0A0A, Argb(s, s, s, s));
             DrawNumber(x + 22, y + 38, ItemDefinition(ch).price, 1, 2);
         } else {
-            DrawCell(x, y, 4, kSystemSlot, Argb(s, s, s, s), 64, 64, 16, 16);
+            DrawCell(x, y, 4, SystemSlot, Argb(s, s, s, s), 64, 64, 16, 16);
             DrawNumber(x + 22, y + 38, Campaign.recruitFee, 1, 2);
         }
     }
@@ -137,9 +135,9 @@ void Shelf() {
 bool ShopStep() {
     LogDraw(4, 140, 1);
     LogDraw(4, 300, 0);
-    DrawCell(0, 0, 2, kHallSlot, 0xFFFFFFFF, 0, 64, 256, 144);
+    DrawCell(0, 0, 2, HallSlot, 0xFFFFFFFF, 0, 64, 256, 144);
     const int merchantFrame = (FrameCounter / 10) % 16 == 15 ? 1 : 0;  // he blinks
-    DrawCell(-32, 152, 4, kHallSlot, 0xFFFFFFFF, merchantFrame * 32, 224, 32, 32);
+    DrawCell(-32, 152, 4, HallSlot, 0xFFFFFFFF, merchantFrame * 32, 224, 32, 32);
     GoldDisplay(260, 222);
     HeroCountDisplay(172, 222);
 

@@ -10,20 +10,19 @@
 #include "items/catalogue.h"
 #include "items/stock.h"
 #include "platform/frame_counter.h"
+#include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/sjis.h"
 #include "platform/sprite.h"
 #include "platform/state_hash.h"
 #include "platform/text.h"
+#include "platform/text_slots.h"
 #include "platform/widgets.h"
 
 StatusPanelRecord StatusPanel;
 
 namespace {
 
-constexpr int kSystemSlot = 0;
-constexpr int kBackdropSlot = 2;
-constexpr int kHallSlot = 3;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr int kDayLength = 1440;
 constexpr int kPaydayRise = 30;
@@ -38,7 +37,7 @@ void DrawPlaces() {
     for (const Location& place : Locations) {
         if (place.x < 0) continue;
         const float px = place.x - StatusPanel.cameraX;
-        DrawCell(px, 40 + Campaign.viewOffsetY, 2, kBackdropSlot, kWhite, place.icon, 64, 32, 32);
+        DrawCell(px, 40 + Campaign.viewOffsetY, 2, BackdropSlot, kWhite, place.icon, 64, 32, 32);
         if (place.state != Liberated) continue;
         // The coin rises over the place on payday and fades in its last 15 steps.
         uint32_t coin = kWhite;
@@ -48,46 +47,46 @@ void DrawPlaces() {
         } else {
             continue;  // no coin
         }
-        DrawCell(px + 32, StatusPanel.paydayTimer + Campaign.viewOffsetY + 24, 1, kSystemSlot, coin, 32, 0, 16, 16);
+        DrawCell(px + 32, StatusPanel.paydayTimer + Campaign.viewOffsetY + 24, 1, SystemSlot, coin, 32, 0, 16, 16);
     }
 }
 
 // The king's pose decides his frame and moves his pose timer; -1 draws nothing.
 int KingFrame() {
-    int32_t& pose = Campaign.kingPose;
+    KingPose& pose = Campaign.kingPose;
     int32_t& timer = Campaign.kingPoseTimer;
     switch (pose) {
-        case 0: {
+        case KingIdle: {
             timer += 1;
             if (Field.FrontMonsterX <= 60) return 3 + (FrameCounter / 10) % 2;  // the enemy is at the castle
             const int frame = kIdleFrames[(FrameCounter / 10) % 16];
-            if (timer > 480) pose = 5;  // he dozes off
+            if (timer > 480) pose = KingDozing;
             return frame;
         }
-        case 1:
-        case 2: {
-            const int* frames = pose == 1 ? kSortieFrames : kChargeFrames;
+        case KingSortie:
+        case KingCharge: {
+            const int* frames = pose == KingSortie ? kSortieFrames : kChargeFrames;
             const int frame = frames[(timer / 4) % 16];
             timer += 1;
             if (timer >= 64) {
-                pose = 0;
+                pose = KingIdle;
                 timer = 0;
             }
             return frame;
         }
-        case 4: timer = 0; return 4;
-        case 5: {
+        case KingAlarmed: timer = 0; return 4;
+        case KingDozing: {
             const int frame = kDozingFrames[(timer / 10) % 16];
             timer = (timer + 1) % 160;
             if (Field.FrontMonsterX < 60) {  // he wakes
-                pose = 0;
+                pose = KingIdle;
                 timer = 0;
             }
             return frame;
         }
-        case 6: return 6;
-        case 7: return 7;
-        default: return -1;  // pose 3 and anything else: nothing is drawn
+        case KingDefeated: return 6;
+        case KingVictorious: return 7;
+        default: return -1;  // KingAway and anything else: nothing is drawn
     }
 }
 
@@ -131,39 +130,39 @@ void StatusPanelStep() {
     StatusPanel.cloudX += 0.1f;
     if (StatusPanel.cloudX > 480) StatusPanel.cloudX = 0;
     const float c = static_cast<float>(static_cast<int>(StatusPanel.cloudX));
-    DrawCell(c, Campaign.viewOffsetY, 2, kBackdropSlot, kWhite, 0, 96, 256, 32);
-    DrawCell(c - 480, Campaign.viewOffsetY, 2, kBackdropSlot, kWhite, 0, 96, 256, 32);
+    DrawCell(c, Campaign.viewOffsetY, 2, BackdropSlot, kWhite, 0, 96, 256, 32);
+    DrawCell(c - 480, Campaign.viewOffsetY, 2, BackdropSlot, kWhite, 0, 96, 256, 32);
     StatusPanel.cameraX = 0;
-    DrawCell(0, Campaign.viewOffsetY, 2, kBackdropSlot, kWhite, 0, 0, 256, 64);
+    DrawCell(0, Campaign.viewOffsetY, 2, BackdropSlot, kWhite, 0, 0, 256, 64);
     DrawPlaces();
     StatusPanel.paydayTimer = std::max(0, StatusPanel.paydayTimer - 1);
 
-    DrawCell(0, 160 + Campaign.viewOffsetY, 2, kHallSlot, kWhite, 0, 0, 256, 64);
+    DrawCell(0, 160 + Campaign.viewOffsetY, 2, HallSlot, kWhite, 0, 0, 256, 64);
     const int frame = KingFrame();
-    if (frame >= 0) DrawCell(64, 152 + Campaign.viewOffsetY, 4, kHallSlot, kWhite, 32 * frame, 224, 32, 32);
-    DrawCell(0, 152 + Campaign.viewOffsetY, 4, kHallSlot, kWhite, 240, 0, 16, 32);  // the throne's edge
+    if (frame >= 0) DrawCell(64, 152 + Campaign.viewOffsetY, 4, HallSlot, kWhite, 32 * frame, 224, 32, 32);
+    DrawCell(0, 152 + Campaign.viewOffsetY, 4, HallSlot, kWhite, 240, 0, 16, 32);  // the throne's edge
 }
 
 void DayClockDisplay(float x, float y) {
-    DrawCell(x - 16, y - 16, 2, kSystemSlot, kWhite, 96, 64, 32, 32);
+    DrawCell(x - 16, y - 16, 2, SystemSlot, kWhite, 96, 64, 32, 32);
     // One full turn per day, clockwise on the screen.
     const float angle = -static_cast<float>(Campaign.dayClock % kDayLength) * 0.017453289f * 0.25f;
-    DrawSprite(x + 8, y, 1, 1, angle, kSystemSlot, kWhite, 80, 64, 16, 32, kBlendNormal, 0);
+    DrawSprite(x + 8, y, 1, 1, angle, SystemSlot, kWhite, 80, 64, 16, 32, kBlendNormal, 0);
     DrawNumber(x + 11, y + 7, Campaign.dayClock / kDayLength, 1, 0);
 }
 
 void GoldDisplay(float x, float y) {
     const int digits = DrawNumber(x - 8, y - 1, Campaign.gold, 2, 2);
-    DrawCell(x + 4 + 12 * digits, y + 8, 2, kSystemSlot, kWhite, 48, 0, 32, 16);
+    DrawCell(x + 4 + 12 * digits, y + 8, 2, SystemSlot, kWhite, 48, 0, 32, 16);
 }
 
 void HeroCountDisplay(float x, float y) {
-    DrawCell(x, y, 2, kSystemSlot, kWhite, 112, 0, 16, 16);
+    DrawCell(x, y, 2, SystemSlot, kWhite, 112, 0, 16, 16);
     DrawNumber(x + 28, y - 1, Units.heroSerial, 2, 2);
 }
 
 bool MenuButton() {
-    DrawCell(416, 288, 2, kSystemSlot, kWhite, 128, 64, 32, 16);
+    DrawCell(416, 288, 2, SystemSlot, kWhite, 128, 64, 32, 16);
     const PointerStateRecord& p = GetPointerState();
     return (p.pressed || p.released) && p.x > kMenuButtonX && p.y > kMenuButtonY;
 }
@@ -175,12 +174,12 @@ void HeroCard(float x, float y, int32_t slot) {
 
     char line[128];
     std::snprintf(line, sizeof line, "%s：ＬＶ%d"_sj, hero->name, hero->level);
-    TextToSlot(11, line);
-    DrawTextSlot(x + 8, y + 8, 1, 1, 0, 11, 255, 255, 255, 255, 0, 0);
+    TextToSlot(HeroCardNameSlot, line);
+    DrawTextSlot(x + 8, y + 8, 1, 1, 0, HeroCardNameSlot, 255, 255, 255, 255, 0, 0);
     std::snprintf(line, sizeof line, "せいかく：%s"_sj,
                   PersonalityName(EffectivePersonality(hero->personality, hero->helmet)));
-    TextToSlot(12, line);
-    DrawTextSlot(x + 8, y + 24, 1, 1, 0, 12, 255, 255, 255, 255, 0, 0);
+    TextToSlot(HeroCardTemperamentSlot, line);
+    DrawTextSlot(x + 8, y + 24, 1, 1, 0, HeroCardTemperamentSlot, 255, 255, 255, 255, 0, 0);
 
     const int32_t values[4] = {hero->effAttack, hero->effDefence, hero->effSpeed, hero->effMagic};
     const int32_t selected = Campaign.equipSelection;
@@ -188,7 +187,7 @@ void HeroCard(float x, float y, int32_t slot) {
     for (int r = 0; r < 4; ++r) {
         const float rowY = y + 48 + 16 * r;
         const int32_t c = values[r];
-        DrawCell(x + 16, rowY, 1, kSystemSlot, kWhite, 16 * r, 160, 16, 16);
+        DrawCell(x + 16, rowY, 1, SystemSlot, kWhite, 16 * r, 160, 16, 16);
         FillRect(static_cast<int>(x + 36), static_cast<int>(rowY), std::max(c, 1), 12, 255, 255, 10, 255, 0);
         if (selected < 0 || selected >= kItemCount) continue;
 
@@ -202,10 +201,10 @@ void HeroCard(float x, float y, int32_t slot) {
         const float markY = y + 45 + 16 * r;
         if (d > 0) {
             FillRect(static_cast<int>(x + 36), static_cast<int>(rowY + 4), std::max(n, 1), 8, 200, 100, 100, 255, 0);
-            DrawCell(x + 36 + std::max(c, 1) + twitch, markY, 1, kSystemSlot, kWhite, 64, 80, 8, 16);
+            DrawCell(x + 36 + std::max(c, 1) + twitch, markY, 1, SystemSlot, kWhite, 64, 80, 8, 16);
         } else if (d < 0) {
             FillRect(static_cast<int>(x + 36), static_cast<int>(rowY + 4), std::max(n, 1), 8, 10, 255, 100, 255, 0);
-            DrawCell(x + 36 + std::max(n, 1) + twitch, markY, 1, kSystemSlot, kWhite, 72, 80, 8, 16);
+            DrawCell(x + 36 + std::max(n, 1) + twitch, markY, 1, SystemSlot, kWhite, 72, 80, 8, 16);
         }
     }
 }

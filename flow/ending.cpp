@@ -9,19 +9,18 @@
 #include "flow/scene.h"
 #include "flow/screens.h"
 #include "items/catalogue.h"
+#include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/random.h"
 #include "platform/sjis.h"
 #include "platform/sprite.h"
 #include "platform/state_hash.h"
 #include "platform/text.h"
+#include "platform/text_slots.h"
 #include "platform/widgets.h"
 
 namespace {
 
-constexpr int kBackdropSlot = 2;
-constexpr int kEffectsSlot = 9;
-constexpr int kStaffSlot = 16;
 constexpr int kBandSize = 12;
 constexpr int kRocketCount = 20;
 
@@ -67,22 +66,23 @@ void PrepareEnding() {
     ClearTextSlots();
     Unit& c = Champion;
     char line[256];
-    TextToSlot(0, "まおうをたおしたのは・・・"_sj);
+    constexpr int s = EndingFirstLineSlot;
+    TextToSlot(s + 0, "まおうをたおしたのは・・・"_sj);
     std::snprintf(line, sizeof line, "ゆうしゃ%s！！"_sj, c.name);
-    TextToSlot(1, line);
-    TextToSlot(2, WornName(Helmet, c.helmet));
-    TextToSlot(3, WornName(Weapon, c.weapon));
-    TextToSlot(4, WornName(Armour, c.armour));
-    TextToSlot(5, WornName(Shield, c.shield));
+    TextToSlot(s + 1, line);
+    TextToSlot(s + 2, WornName(Helmet, c.helmet));
+    TextToSlot(s + 3, WornName(Weapon, c.weapon));
+    TextToSlot(s + 4, WornName(Armour, c.armour));
+    TextToSlot(s + 5, WornName(Shield, c.shield));
     std::snprintf(line, sizeof line, "レベル：%d　／　せいかく：%s→%s"_sj, c.level, PersonalityName(c.personality),
                   PersonalityName(EffectivePersonality(c.personality, c.helmet)));
-    TextToSlot(6, line);
+    TextToSlot(s + 6, line);
     std::snprintf(line, sizeof line, "こうげき：%d→%d　／　ぼうぎょ：%d→%d"_sj, c.attack, c.effAttack, c.defence,
                   c.effDefence);
-    TextToSlot(7, line);
+    TextToSlot(s + 7, line);
     if (c.effSpeed < 0) c.effSpeed = 0;
     std::snprintf(line, sizeof line, "すばやさ：%d→%d　／　まりょく：%d→%d"_sj, c.speed, c.effSpeed, c.magic, c.effMagic);
-    TextToSlot(8, line);
+    TextToSlot(s + 8, line);
     ending.scroll = 0;
     ending.stage = 1;
 }
@@ -115,7 +115,7 @@ void FireworksStep() {
                 r.growth = 0.3f;
             }
             r.height += r.climb;
-            DrawSprite(r.x - 8, 240 - r.height - 8, 1, 1, 0, kEffectsSlot, colour, 16 * ((FrameCounter / 5) % 2), 0,
+            DrawSprite(r.x - 8, 240 - r.height - 8, 1, 1, 0, EffectSlot, colour, 16 * ((FrameCounter / 5) % 2), 0,
                        16, 16, kBlendAdd, 0);
             continue;
         }
@@ -136,7 +136,7 @@ void FireworksStep() {
         const uint32_t burst = flash ? 0xFFFFFFFFu
                                      : Argb(255, static_cast<uint32_t>(r.red), static_cast<uint32_t>(r.green),
                                             static_cast<uint32_t>(r.blue));
-        DrawSprite(r.x - 16 * r.scale, 240 - r.height - 16 * r.scale, r.scale, r.scale, r.rotation, kEffectsSlot,
+        DrawSprite(r.x - 16 * r.scale, 240 - r.height - 16 * r.scale, r.scale, r.scale, r.rotation, EffectSlot,
                    burst, 32, 0, 32, 32, kBlendAdd, 0);
     }
 }
@@ -145,19 +145,19 @@ void DrawEnding() {
     ending.scroll += 2;
     if (ending.scroll > 0) ending.scroll -= 512;
     FireworksStep();
-    DrawSprite(ending.scroll, 0, 4, 4, 0, kBackdropSlot, 0xFFFFFFFF, 0, 160, 128, 64, kBlendNormal, 0);
-    DrawSprite(ending.scroll + 512, 0, 4, 4, 0, kBackdropSlot, 0xFFFFFFFF, 0, 160, 128, 64, kBlendNormal, 0);
+    DrawSprite(ending.scroll, 0, 4, 4, 0, BackdropSlot, 0xFFFFFFFF, 0, 160, 128, 64, kBlendNormal, 0);
+    DrawSprite(ending.scroll + 512, 0, 4, 4, 0, BackdropSlot, 0xFFFFFFFF, 0, 160, 128, 64, kBlendNormal, 0);
     for (int i = 0; i < kBandSize; ++i) {
         ending.bandX[i] += 2;
         if (ending.bandX[i] > 512) ending.bandX[i] -= 576;
         const int d = (FrameCounter + 5 * i) / 15;
-        DrawSprite(ending.bandX[i], 128, 4, 4, 0, kBackdropSlot, 0xFFFFFFFF, 128 + 32 * ((i / 4) % 2) + 16 * (d % 2),
+        DrawSprite(ending.bandX[i], 128, 4, 4, 0, BackdropSlot, 0xFFFFFFFF, 128 + 32 * ((i / 4) % 2) + 16 * (d % 2),
                    16 * (10 + i % 4), 16, 16, kBlendNormal, 0);
     }
     DrawHeroFigure(Champion, 304, 128, 4, true, false);
-    for (int slot = 0; slot < 9; ++slot)
-        DrawTextSlot(kLines[slot].x, kLines[slot].y, kLines[slot].scale, kLines[slot].scale, 0, slot, 255, 255, 255,
-                     255, 0, 0);
+    for (int k = 0; k < 9; ++k)
+        DrawTextSlot(kLines[k].x, kLines[k].y, kLines[k].scale, kLines[k].scale, 0, EndingFirstLineSlot + k, 255, 255,
+                     255, 255, 0, 0);
 }
 
 }  // namespace
@@ -207,7 +207,7 @@ bool StaffPictureStep() {
             break;
         default: staff.stage = 0; break;
     }
-    DrawSprite(112, 48, 1, 1, 0, kStaffSlot, Argb(static_cast<uint32_t>(staff.alpha), 255, 255, 255), 0, 0, 256, 256,
+    DrawSprite(112, 48, 1, 1, 0, StaffSlot, Argb(static_cast<uint32_t>(staff.alpha), 255, 255, 255), 0, 0, 256, 256,
                kBlendNormal, 0);
     return false;
 }

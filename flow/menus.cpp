@@ -3,56 +3,58 @@
 #include "flow/scene.h"
 #include "flow/screens.h"
 #include "platform/buttons.h"
+#include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/sjis.h"
 #include "platform/sprite.h"
 #include "platform/state_hash.h"
 #include "platform/text.h"
+#include "platform/text_slots.h"
 #include "platform/widgets.h"
 
 namespace {
 
-constexpr int kHallSlot = 3;
 int32_t optionsStage = 0;  // 0: texts not yet prepared; 1 shown
 
 }  // namespace
 
-int32_t PauseMenuStep() {
-    TextToSlot(15, "さいしょからやりなおす"_sj);
-    TextToSlot(16, "タイトルにもどる"_sj);
-    TextToSlot(17, "ゲームをつづける"_sj);
-    TextToSlot(18, "メニューッ！"_sj);
+PauseMenuChoice PauseMenuStep() {
+    TextToSlot(PauseMenuFirstRowSlot + 0, "さいしょからやりなおす"_sj);
+    TextToSlot(PauseMenuFirstRowSlot + 1, "タイトルにもどる"_sj);
+    TextToSlot(PauseMenuFirstRowSlot + 2, "ゲームをつづける"_sj);
+    TextToSlot(PauseMenuTitleSlot, "メニューッ！"_sj);
     // The king, huge and dark, four times over.
     for (int a = 0; a < 4; ++a) {
         const uint32_t grey = static_cast<uint32_t>(20 * (a + 1));
-        DrawSprite(60.0f - 20 * a, -160, 16, 16, 0, kHallSlot, Argb(255, grey, grey, grey), 0, 224, 32, 32,
+        DrawSprite(60.0f - 20 * a, -160, 16, 16, 0, HallSlot, Argb(255, grey, grey, grey), 0, 224, 32, 32,
                    kBlendNormal, 0);
     }
-    DrawTextSlot(16, 16, 2, 2, 0, 18, 255, 255, 255, 255, 0, 0);
+    DrawTextSlot(16, 16, 2, 2, 0, PauseMenuTitleSlot, 255, 255, 255, 255, 0, 0);
     const PointerStateRecord& p = GetPointerState();
     for (int i = 0; i < 3; ++i) {
         const int y = kPauseMenuFirstRowY + kPauseMenuRowPitch * i;
         FillRect(0, y, 480, kPauseMenuRowHeight, 10, 150, 150, 100, 0);
-        DrawTextSlot(96, static_cast<float>(y), 2, 2, 0, 15 + i, 255, 255, 255, 255, 0, 0);
+        DrawTextSlot(96, static_cast<float>(y), 2, 2, 0, PauseMenuFirstRowSlot + i, 255, 255, 255, 255, 0, 0);
         // A row reacts to the whole screen width.
-        if (p.released && y < p.y && p.y < y + kPauseMenuRowHeight) return i + 1;
+        if (p.released && y < p.y && p.y < y + kPauseMenuRowHeight) return static_cast<PauseMenuChoice>(i + 1);
     }
-    return 0;
+    return PauseMenuChoice::None;
 }
 
 bool OptionsStep() {
     if (optionsStage == 0) {
         ClearTextSlots();
-        TextToSlot(6, "オプショーン！"_sj);
-        TextToSlot(0, "サウンド：　ＯＦＦ"_sj);
-        TextToSlot(1, "サウンド：　　ＯＮ"_sj);
-        TextToSlot(2, "ニュース：　ＯＦＦ"_sj);
-        TextToSlot(3, "ニュース：　　ＯＮ"_sj);
-        TextToSlot(4, "ログ：ごちゃごちゃ"_sj);
-        TextToSlot(5, "ログ：　　あっさり"_sj);
+        constexpr int s = OptionsFirstSwitchSlot;
+        TextToSlot(OptionsTitleSlot, "オプショーン！"_sj);
+        TextToSlot(s + 0, "サウンド：　ＯＦＦ"_sj);
+        TextToSlot(s + 1, "サウンド：　　ＯＮ"_sj);
+        TextToSlot(s + 2, "ニュース：　ＯＦＦ"_sj);
+        TextToSlot(s + 3, "ニュース：　　ＯＮ"_sj);
+        TextToSlot(s + 4, "ログ：ごちゃごちゃ"_sj);
+        TextToSlot(s + 5, "ログ：　　あっさり"_sj);
         optionsStage = 1;
     }
-    DrawTextSlot(16, 48, 2, 2, 0, 6, 255, 255, 255, 255, 0, 0);
+    DrawTextSlot(16, 48, 2, 2, 0, OptionsTitleSlot, 255, 255, 255, 255, 0, 0);
     uint8_t* switches[3] = {&OptionFlags.sound, &OptionFlags.news, &OptionFlags.briefLog};
     const PointerStateRecord& p = GetPointerState();
     for (int b = 0; b < 3; ++b) {
@@ -60,7 +62,8 @@ bool OptionsStep() {
         uint8_t& f = *switches[b];
         if (f == 1) FillRect(64, y, 256, 36, 255, 255, 10, 200, 0);
         else FillRect(64, y, 256, 36, 10, 150, 150, 100, 0);
-        DrawTextSlot(72, static_cast<float>(y + 2), 2, 2, 0, 2 * b + f, 255, 255, 255, 255, 0, 0);
+        DrawTextSlot(72, static_cast<float>(y + 2), 2, 2, 0, OptionsFirstSwitchSlot + 2 * b + f, 255, 255, 255, 255,
+                     0, 0);
         // The switch flips on every step whose press flag is set: a long
         // press flips it back and forth. What is drawn shows the old value.
         if (p.pressed && 64 < p.x && p.x < 320 && y < p.y && p.y < y + 36) f = static_cast<uint8_t>(1 - f);

@@ -32,7 +32,6 @@ SceneScreenTable SceneScreens = kGameScreens;
 namespace {
 
 constexpr int kBootSteps = 20;  // the title comes on the 21st step
-constexpr int kMonsterSheetSlot = 8;
 
 void EnterTitleWithButtons() {
     Scene = SceneId::Title;
@@ -46,7 +45,7 @@ void BootStep() {
     ++SceneTimer;
     if (SceneTimer > kBootSteps) {
         ClearTextSlots();
-        OutlineTexture(kMonsterSheetSlot);
+        OutlineTexture(MonsterSlot);
         SceneStage = 0;
         SceneTimer = 0;
         Scene = SceneId::Title;
@@ -76,17 +75,17 @@ void TitleScene() {
 
 void KingdomScene() {
     switch (SceneScreens.kingdom()) {
-        case 1:  // defeat
+        case KingdomResult::DefeatEnded:
             StopMusic();
             Scene = SceneId::Title;
             SceneStage = 0;
             break;
-        case 2:  // the demon king is beaten
+        case KingdomResult::VictoryEnded:  // the demon king is beaten
             PlayMusic("sound/clr.mid", false);
             Scene = SceneId::Ending;
             SceneStage = 0;
             break;
-        case 3:  // menu: nothing else changes, so the game resumes where it stopped
+        case KingdomResult::MenuClicked:  // nothing else changes, so the game resumes where it stopped
             Scene = SceneId::PauseMenu;
             break;
         default: break;
@@ -95,19 +94,19 @@ void KingdomScene() {
 
 void PauseMenuScene() {
     switch (SceneScreens.pauseMenu()) {
-        case 1:  // start over
+        case PauseMenuChoice::StartOver:
             Scene = SceneId::Kingdom;
             Campaign.phase = CampaignPhase::SetUp;
             SceneStage = 0;
             SceneTimer = 0;
             break;
-        case 2:  // back to the title; the music keeps playing
+        case PauseMenuChoice::BackToTitle:  // the music keeps playing
             Scene = SceneId::Title;
             Campaign.phase = CampaignPhase::SetUp;
             SceneStage = 0;
             SceneTimer = 0;
             break;
-        case 3:
+        case PauseMenuChoice::Continue:
             Scene = SceneId::Kingdom;
             break;
         default: break;
@@ -156,7 +155,7 @@ void GameStep() {
 }
 
 void RepaintRunTimePictures() {
-    if (Scene != SceneId::None && Scene != SceneId::Boot) OutlineTexture(kMonsterSheetSlot);
+    if (Scene != SceneId::None && Scene != SceneId::Boot) OutlineTexture(MonsterSlot);
 }
 
 const char* SceneName(SceneId scene) {

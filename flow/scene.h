@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "campaign/kingdom.h"
+#include "flow/screens.h"
 #include "platform/frame_counter.h"
 #include "platform/options.h"
 
@@ -29,11 +31,11 @@ extern int32_t SceneTimer;
 // functions here to drive the scene graph with chosen results.
 struct SceneScreenTable {
     int32_t (*title)();
-    int32_t (*kingdom)();
+    KingdomResult (*kingdom)();
     bool (*options)();
     bool (*staffPicture)();
     bool (*ending)();
-    int32_t (*pauseMenu)();
+    PauseMenuChoice (*pauseMenu)();
     void (*titleParade)();
     void (*titleBars)();
 };

@@ -16,8 +16,9 @@ void DrawTitleBars();
 
 // Options: true when its back button was clicked.
 bool OptionsStep();
-// Pause menu: 0 nothing, 1 start over, 2 back to the title, 3 continue.
-int32_t PauseMenuStep();
+// Pause menu: the row clicked this step.
+enum class PauseMenuChoice : int32_t { None = 0, StartOver = 1, BackToTitle = 2, Continue = 3 };
+PauseMenuChoice PauseMenuStep();
 // Pause menu rows: start over, back to the title, continue; each the whole
 // screen wide.
 inline constexpr int kPauseMenuFirstRowY = 64;

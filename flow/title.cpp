@@ -4,18 +4,18 @@
 #include "flow/scene.h"
 #include "flow/screens.h"
 #include "platform/buttons.h"
+#include "platform/graphics.h"
 #include "platform/random.h"
 #include "platform/sjis.h"
 #include "platform/sprite.h"
 #include "platform/state_hash.h"
 #include "platform/text.h"
+#include "platform/text_slots.h"
 #include "platform/widgets.h"
 
 namespace {
 
 constexpr int kWalkers = 8;
-constexpr int kSystemSlot = 0;
-constexpr int kLogoSlot = 7;
 
 struct Walker {
     float x;
@@ -39,7 +39,7 @@ void Dress(Walker& w) {
 }
 
 void DrawLogo() {
-    DrawSprite(0, 32, 2, 2, 0, kLogoSlot, 0xFFFFFFFF, 0, 128, 256, 64, kBlendNormal, 0);
+    DrawSprite(0, 32, 2, 2, 0, LogoSlot, 0xFFFFFFFF, 0, 128, 256, 64, kBlendNormal, 0);
 }
 
 void DrawTitleBackdrop() {
@@ -77,8 +77,8 @@ void DrawTitleBars() {
     for (int a = 0; a < 15; ++a) {
         const uint32_t top = static_cast<uint32_t>(255 - 15 * a);
         const uint32_t bottom = static_cast<uint32_t>(15 + 15 * a);
-        DrawSprite(32.0f * a, 0, 1, 1, 0, kSystemSlot, Argb(255, top, top, top), 160, 0, 32, 32, kBlendNormal, 0);
-        DrawSprite(32.0f * a, 288, 1, 1, 0, kSystemSlot, Argb(255, bottom, bottom, bottom), 160, 0, 32, 32,
+        DrawSprite(32.0f * a, 0, 1, 1, 0, SystemSlot, Argb(255, top, top, top), 160, 0, 32, 32, kBlendNormal, 0);
+        DrawSprite(32.0f * a, 288, 1, 1, 0, SystemSlot, Argb(255, bottom, bottom, bottom), 160, 0, 32, 32,
                    kBlendNormal, 0);
     }
 }
@@ -97,8 +97,8 @@ int32_t TitleStep() {
         }
         return -1;
     }
-    TextToSlot(0, "ーＴｏｒｂａｎー"_sj);
-    DrawTextSlot(152, 160, 2, 2, 0, 0, 255, 0, 0, 255, 0, 0);
+    TextToSlot(TitleSubtitleSlot, "ーＴｏｒｂａｎー"_sj);
+    DrawTextSlot(152, 160, 2, 2, 0, TitleSubtitleSlot, 255, 0, 0, 255, 0, 0);
     return ButtonRow(kTitleButtonsX, kTitleButtonsY, 0);
 }
 

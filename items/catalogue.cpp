@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/graphics.h"
 #include "platform/sjis.h"
 #include "platform/sprite.h"
 #include "platform/state_hash.h"
@@ -124,15 +125,14 @@ IconCell ItemIcon(int32_t id) {
 }
 
 namespace {
-constexpr int kUnitSheetSlot = 6;  // texture/unit00.bmp: hero parts and item icons
 }  // namespace
 
 void DrawItemIcon(int32_t id, float x, float y, uint32_t outline, uint32_t colour) {
     const IconCell icon = ItemIcon(id);
     static constexpr int kAround[8][2] = {{-2, 0}, {2, 0}, {0, -2}, {0, 2}, {-2, -2}, {2, -2}, {-2, 2}, {2, 2}};
     for (const auto& o : kAround)
-        DrawCell(x + o[0], y + o[1], 4, kUnitSheetSlot, outline, icon.u, icon.v, icon.w, icon.h);
-    DrawCell(x, y, 4, kUnitSheetSlot, colour, icon.u, icon.v, icon.w, icon.h);
+        DrawCell(x + o[0], y + o[1], 4, UnitSheetSlot, outline, icon.u, icon.v, icon.w, icon.h);
+    DrawCell(x, y, 4, UnitSheetSlot, colour, icon.u, icon.v, icon.w, icon.h);
 }
 
 void FormatItemLine(int32_t id, const char* const formats[4], char* line, size_t size) {

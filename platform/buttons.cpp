@@ -1,5 +1,6 @@
 #include "platform/buttons.h"
 
+#include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/sound.h"
 #include "platform/sprite.h"
@@ -10,12 +11,10 @@ ClickRippleRecord ClickRipple;
 
 namespace {
 
-constexpr int kButtonSheetSlot = 1;
-constexpr int kEffectsSlot = 9;
 constexpr int kIconCell = 64;
 
 void DrawIcon(float x, float y, int32_t id) {
-    DrawSprite(x, y, 1, 1, 0, kButtonSheetSlot, 0xFFFFFFFFu, kIconCell * (id % 4), kIconCell * (id / 4),
+    DrawSprite(x, y, 1, 1, 0, ButtonSlot, 0xFFFFFFFFu, kIconCell * (id % 4), kIconCell * (id / 4),
                kIconCell, kIconCell, kBlendNormal, 0);
 }
 
@@ -42,7 +41,7 @@ void DrawClickRipple() {
     const float s = 4 - 0.25f * t;
     const uint32_t rg = static_cast<uint32_t>(static_cast<int>(25 * t)) & 0xFF;
     const uint32_t b = static_cast<uint32_t>(static_cast<int>(12 * t + 135)) & 0xFF;
-    DrawSprite(ClickRipple.x - 16 * s, ClickRipple.y - 16 * s, s, s, 0, kEffectsSlot, Argb(255, rg, rg, b), 32, 0,
+    DrawSprite(ClickRipple.x - 16 * s, ClickRipple.y - 16 * s, s, s, 0, EffectSlot, Argb(255, rg, rg, b), 32, 0,
                32, 32, kBlendAdd, 0);
 }
 

@@ -22,20 +22,19 @@ bool graphicsReady = false;
 bool surfaceLost = false;
 bool painting = true;
 
-constexpr int kFirstBlankSlot = 11;
-constexpr int kLastBlankSlot = 15;
-
 struct SlotFile {
-    int slot;
+    TextureSlot slot;
     const char* path;
 };
 
 // Where every picture lives. Slot 10 is never filled; 11 to 15 are blank.
 constexpr SlotFile kSlotFiles[] = {
-    {0, "texture/system.bmp"},    {1, "texture/button.bmp"},    {2, "texture/bg.bmp"},
-    {3, "texture/bg2.bmp"},       {4, "texture/uuefont00.bmp"}, {5, "texture/uuefont01.bmp"},
-    {6, "texture/unit00.bmp"},    {7, "texture/logo.bmp"},      {8, "texture/enemy.bmp"},
-    {9, "texture/effect.bmp"},    {16, "texture/staff.bmp"},
+    {SystemSlot, "texture/system.bmp"},        {ButtonSlot, "texture/button.bmp"},
+    {BackdropSlot, "texture/bg.bmp"},          {HallSlot, "texture/bg2.bmp"},
+    {FirstGlyphSlot, "texture/uuefont00.bmp"}, {SecondGlyphSlot, "texture/uuefont01.bmp"},
+    {UnitSheetSlot, "texture/unit00.bmp"},     {LogoSlot, "texture/logo.bmp"},
+    {MonsterSlot, "texture/enemy.bmp"},        {EffectSlot, "texture/effect.bmp"},
+    {StaffSlot, "texture/staff.bmp"},
 };
 
 bool ValidSlot(int slot) { return slot >= 0 && slot < kTextureSlotCount; }
@@ -47,7 +46,7 @@ void ReleaseSlot(TextureSlotRecord& s) {
 }
 
 void CreateBlankSlots() {
-    for (int slot = kFirstBlankSlot; slot <= kLastBlankSlot; ++slot) MakeBlankTexture(slot);
+    for (int slot = FirstHeroPictureSlot; slot <= LastHeroPictureSlot; ++slot) MakeBlankTexture(slot);
 }
 
 bool LoadIntoSlot(const char* path, TextureSlotRecord& s) {

@@ -5,12 +5,13 @@
 
 #include "platform/state_hash.h"
 #include "platform/text.h"
+#include "platform/text_slots.h"
 
 namespace {
 
 constexpr MessageLogLine kStartLines[kMessageLogLines] = {
-    {0, 0, 0, 2, 255, 255, 255},
-    {0, 0, 4, 6, 155, 155, 255},
+    {0, 0, CastleLogSlot, CastleLogPreviousSlot, 255, 255, 255},
+    {0, 0, RoadLogSlot, RoadLogPreviousSlot, 155, 155, 255},
 };
 
 constexpr float kShowSteps = 200;

@@ -11,7 +11,7 @@ inline constexpr int kMessageLogLines = 2;
 struct MessageLogLine {
     float timer;   // steps left to show; 200 after a push, counts down while drawn
     float scroll;  // logical pixels the line still sits below its place
-    int currentSlot;   // text slots: 0 and 2 for line 0, 4 and 6 for line 1
+    int currentSlot;   // text slots (platform/text_slots.h)
     int previousSlot;
     uint8_t r, g, b;   // the line's colour; the alpha comes from the timer
 };

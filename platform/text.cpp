@@ -14,7 +14,6 @@ namespace {
 
 constexpr int kWorkingBufferSize = 256;  // 255 bytes of text and the NUL
 constexpr int kCopiedWords = 64;         // the count and glyphs 1..63
-constexpr int kFirstSheetSlot = 4;       // glyphs 0..255; 256..511 are on slot 5
 constexpr int kGlyphCell = 16;
 constexpr int kGlyphAdvance = 13;        // narrower than the cell: glyphs sit close
 
@@ -161,7 +160,7 @@ void DrawTextSlot(float x, float y, float scaleX, float scaleY, float angleDegre
         // The slots are open to every screen: a word that is no glyph
         // leaves its place empty rather than draw some other cell.
         if (glyph < 0 || glyph >= kGlyphCount) continue;
-        const int sheet = glyph < 256 ? kFirstSheetSlot : kFirstSheetSlot + 1;
+        const int sheet = glyph < 256 ? FirstGlyphSlot : FirstGlyphSlot + 1;
         const int cell = glyph < 256 ? glyph : glyph - 256;
         DrawSprite(x + static_cast<float>(i * kGlyphAdvance) * scaleX, y, scaleX, scaleY, angle, sheet, colour,
                    kGlyphCell * (cell % 16), kGlyphCell * (cell / 16), kGlyphCell, kGlyphCell, blend,

@@ -2,12 +2,12 @@
 // from texture slot 0 ("texture/system.bmp").
 #include "platform/widgets.h"
 
+#include "platform/graphics.h"
 #include "platform/sprite.h"
 #include "platform/state_hash.h"
 
 namespace {
 
-constexpr int kSystemSheet = 0;
 constexpr int kWhiteTexel = 9;  // texel (9, 9) of the sheet is opaque white
 constexpr int kMaxShownValue = 99999999;
 constexpr int kMaxDigits = 8;
@@ -33,7 +33,7 @@ constexpr DigitStyle kDigitStyles[] = {
 
 void FillRect(int x, int y, int width, int height, uint8_t r, uint8_t g, uint8_t b, uint8_t a, uint8_t blend) {
     DrawSprite(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width), static_cast<float>(height), 0,
-               kSystemSheet, Argb(a, r, g, b), kWhiteTexel, kWhiteTexel, 1, 1, blend, 0);
+               SystemSlot, Argb(a, r, g, b), kWhiteTexel, kWhiteTexel, 1, 1, blend, 0);
 }
 
 bool Fade(uint8_t r, uint8_t g, uint8_t b, int step, bool reverse) {
@@ -69,7 +69,7 @@ int DrawNumber(float x, float y, int value, int align, int style) {
             case 2: at = x + static_cast<float>(k * s.advance); break;
             default: return n;  // an unknown alignment draws nothing
         }
-        DrawSprite(at, y, s.scale, s.scale, 0, kSystemSheet, 0xFFFFFFFFu, first[k] * s.cellWidth, s.row,
+        DrawSprite(at, y, s.scale, s.scale, 0, SystemSlot, 0xFFFFFFFFu, first[k] * s.cellWidth, s.row,
                    s.cellWidth, s.cellHeight, 0, 0);
     }
     return n;

@@ -178,7 +178,7 @@ TEST(Campaign, RecruitingWithTheRoadFullTakesNoGold) {
     GameDriver game;
     ASSERT_TRUE(GameDriver::ToFirstAudience());
     ASSERT_TRUE(OpenShop());
-    while (SpawnUnit(600, 0, 1, 0, 0, 0, 0) >= 0) {
+    while (SpawnUnit(600, 0, 1, 0, 0, 0) >= 0) {
     }
     const int serial = Units.heroSerial;
     GameDriver::Tap(ShelfX(14), ShelfY(14));

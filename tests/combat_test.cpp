@@ -95,7 +95,7 @@ TEST_F(ClashTest, DefenceStopsBlowsButNotBolts) {
         if (c.bolt) {
             const int firer = Hero(-64);
             U(firer).state = Waiting;
-            SpawnUnit(430, 8, FireBolt, static_cast<float>(c.power), static_cast<float>(firer), 0, 0);
+            SpawnUnit(430, 8, FireBolt, static_cast<float>(c.power), static_cast<float>(firer), 0);
         } else {
             Hero(430, c.power, 100);
         }
@@ -127,7 +127,7 @@ TEST_F(ClashTest, TheMirrorShieldStopsShots) {
         H().shield = c.shield;
         ComputeHeroStats(hero);
         const int shooter = Monster(kShooter, 400);
-        SpawnUnit(118, 8, MagicShot, 30, static_cast<float>(shooter), 0, 0);
+        SpawnUnit(118, 8, MagicShot, 30, static_cast<float>(shooter), 0);
         FieldStep();
         EXPECT_EQ(c.hp, H().hp) << "shield " << c.shield;
         EXPECT_FLOAT_EQ(c.vx, H().vx) << "shield " << c.shield;
@@ -141,7 +141,7 @@ TEST_F(ClashTest, TheMirrorShieldStopsShots) {
 
 TEST_F(ClashTest, AShotNamesItsShooterWhenItBeatsAHero) {
     hero = Hero(100, 10, 5, 10);
-    SpawnUnit(118, 8, MagicShot, 30, 200, 0, 0);  // fired by a slot that is empty now
+    SpawnUnit(118, 8, MagicShot, 30, 200, 0);  // fired by a slot that is empty now
     FieldStep();
     EXPECT_EQ(KnockedOut, H().state);
     EXPECT_EQ(0, H().hp);
@@ -174,9 +174,9 @@ TEST_F(ClashTest, AShotFromAFallenShooterDoesNotFellItAgain) {
         if (c.shooter == SlotTakenByAHero) {
             FreeUnit(shooter);
             U(shooter).reuseDelay = 0;
-            ASSERT_EQ(shooter, SpawnUnit(-64, 0, KindHero, 0, 0, 0, 0));
+            ASSERT_EQ(shooter, SpawnUnit(-64, 0, KindHero, 0, 0, 0));
         }
-        SpawnUnit(118, 8, MagicShot, 30, static_cast<float>(shooter), 0, 0);
+        SpawnUnit(118, 8, MagicShot, 30, static_cast<float>(shooter), 0);
         RoadLine[0] = 0;
         FieldStep();
         EXPECT_EQ(c.exp, H().exp) << c.what;
@@ -193,7 +193,7 @@ TEST_F(ClashTest, ABoltWhoseHeroSlotHoldsNoHeroCreditsNobody) {
     const int guard = Monster(13, 204);
     U(guard).param1 = 2;
     U(guard).hp = 5;
-    SpawnUnit(195, 8, FireBolt, 10, static_cast<float>(guard), 0, 0);
+    SpawnUnit(195, 8, FireBolt, 10, static_cast<float>(guard), 0);
     RoadLine[0] = 0;
     FieldStep();
     EXPECT_EQ(0, U(guard).hp);
@@ -296,8 +296,8 @@ TEST_F(ClashTest, BoltAndShotDestroyEachOther) {
     U(firer).state = Waiting;
     const int shooter = Monster(kShooter, 400);
     U(shooter).timer = 1;  // not firing this step
-    SpawnUnit(200, 8, FireBolt, 5, static_cast<float>(firer), 0, 0);
-    SpawnUnit(212, 8, MagicShot, 30, static_cast<float>(shooter), 0, 0);
+    SpawnUnit(200, 8, FireBolt, 5, static_cast<float>(firer), 0);
+    SpawnUnit(212, 8, MagicShot, 30, static_cast<float>(shooter), 0);
     FieldStep();
     EXPECT_EQ(0, CountInUse(FireBolt));
     EXPECT_EQ(0, CountInUse(MagicShot));

@@ -21,7 +21,7 @@ TEST_F(EffectsTest, LifetimesAndFlights) {
     };
     for (const Case& c : cases) {
         ClearUnits();
-        const int slot = SpawnUnit(100, 0, c.kind, 5, 0, 0, 0);
+        const int slot = SpawnUnit(100, 0, c.kind, 5, 0, 0);
         for (int step = 1; step < c.steps; ++step) {
             FieldStep();
             ASSERT_EQ(1, U(slot).inUse) << c.what << " at step " << step;
@@ -33,9 +33,9 @@ TEST_F(EffectsTest, LifetimesAndFlights) {
 }
 
 TEST_F(EffectsTest, SetUpsAndTheFirstStep) {
-    const int spark = SpawnUnit(100, 20, HitSpark, 0, 0, 0, 0);
-    const int bolt = SpawnUnit(100, 8, FireBolt, 7.9f, 3, 0, 0);
-    const int shot = SpawnUnit(300, 8, MagicShot, 30, 4, 0, 0);
+    const int spark = SpawnUnit(100, 20, HitSpark, 0, 0, 0);
+    const int bolt = SpawnUnit(100, 8, FireBolt, 7.9f, 3, 0);
+    const int shot = SpawnUnit(300, 8, MagicShot, 30, 4, 0);
     FieldStep();
     const Unit& s = U(spark);
     EXPECT_EQ(9, s.texture);
@@ -80,7 +80,7 @@ TEST_F(EffectsTest, TheWaterSplashHealsEveryoneAdvancingAroundIt) {
         {"at the right edge", 32, Advancing, 10, 20, 0, 10},
         {"a beaten monster", 0, KnockedOut, 10, 20, 0, 10},
     };
-    const int splash = SpawnUnit(200, 8, WaterSplash, 0, 0, 0, 0);
+    const int splash = SpawnUnit(200, 8, WaterSplash, 0, 0, 0);
     for (const Case& c : cases) {
         const int slot = Monster(1, 200 + c.dx);
         Unit& u = U(slot);
@@ -95,7 +95,7 @@ TEST_F(EffectsTest, TheWaterSplashHealsEveryoneAdvancingAroundIt) {
         u.reuseDelay = 0;
     }
     // Not yet set up: not healed.
-    const int fresh = SpawnUnit(200, 0, 1, 0, 0, 0, 0);
+    const int fresh = SpawnUnit(200, 0, 1, 0, 0, 0);
     U(fresh).hp = 1;
     HealSplash(splash);
     EXPECT_EQ(1, U(fresh).hp);

@@ -312,7 +312,7 @@ TEST_F(FieldStepTest, AnEastGuardInALowerSlotThanTheWestGuardCountsFromTheNextSt
 }
 
 TEST_F(FieldStepTest, AUnitOfNoKnownKindIsTakenOffTheRoad) {
-    const int slot = SpawnUnit(100, 0, 12, 0, 0, 0, 0);
+    const int slot = SpawnUnit(100, 0, 12, 0, 0, 0);
     FieldStep();
     EXPECT_EQ(0, U(slot).inUse);
     EXPECT_EQ(5, U(slot).reuseDelay);
@@ -325,8 +325,8 @@ TEST_F(FieldStepTest, TheHeadlessStateLineTellsWhatIsOnTheRoad) {
     const int best = Hero(50);
     U(best).level = 4;
     Monster(13, 204);
-    SpawnUnit(100, 0, HitSpark, 0, 0, 0, 0);
-    SpawnUnit(100, 0, MagicShot, 0, 0, 0, 0);
+    SpawnUnit(100, 0, HitSpark, 0, 0, 0);
+    SpawnUnit(100, 0, MagicShot, 0, 0, 0);
     Locations[2].state = Cleared;
     Locations[1].state = Liberated;
     const std::string line = StateLine();

@@ -42,7 +42,7 @@ protected:
     }
     int Hero37() {
         Units.heroSerial = 37;
-        const int slot = SpawnUnit(-64, 0, KindHero, 0, 0, 0, 0);
+        const int slot = SpawnUnit(-64, 0, KindHero, 0, 0, 0);
         FieldStep();  // set up, with whatever look it drew
         Unit& u = U(slot);
         u.look = 3;
@@ -144,7 +144,7 @@ TEST_F(HeroPictureTest, SerialsBeyondTheFiveHeroTexturesPaintNothing) {
     EXPECT_EQ(-1, HeroPictureTexture(-1));
     MakeBlankTexture(16);  // the staff picture's slot lies right after the hero textures
     Units.heroSerial = 160;
-    const int slot = SpawnUnit(-64, 0, KindHero, 0, 0, 0, 0);
+    const int slot = SpawnUnit(-64, 0, KindHero, 0, 0, 0);
     FieldStep();
     U(slot).look = 3;
     UpdateHeroPicture(U(slot));

@@ -35,7 +35,7 @@ protected:
 
     // A hero already set up and walking at x, with the numbers given.
     int Hero(float x, int attack = 10, int defence = 5, int hp = 50) {
-        const int slot = SpawnUnit(x, 0, KindHero, 0, 0, 0, 0);
+        const int slot = SpawnUnit(x, 0, KindHero, 0, 0, 0);
         EXPECT_GE(slot, 0);
         Unit& u = UnitPool[slot];
         SetUpHero(u);
@@ -56,7 +56,7 @@ protected:
 
     // A monster of the kind, set up and standing at x on the road.
     int Monster(int kind, float x) {
-        const int slot = SpawnUnit(x, 0, kind, 0, 0, 0, 0);
+        const int slot = SpawnUnit(x, 0, kind, 0, 0, 0);
         EXPECT_GE(slot, 0);
         Unit& u = UnitPool[slot];
         SetUpMonster(u);

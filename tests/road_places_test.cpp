@@ -28,7 +28,7 @@ TEST_F(RoadPlaces, LocationAtEdges) {
         {"monster at the east village's x", 260, 0, -1},
     };
     for (const Case& c : cases) {
-        const int slot = SpawnUnit(c.x, 0, c.facingRight ? KindHero : 1, 0, 0, 0, 0);
+        const int slot = SpawnUnit(c.x, 0, c.facingRight ? KindHero : 1, 0, 0, 0);
         EXPECT_EQ(c.expected, LocationAt(slot, c.facingRight)) << c.what;
         ClearUnits();
     }
@@ -38,7 +38,7 @@ TEST_F(RoadPlaces, LocationAtEdges) {
 
 TEST_F(RoadPlaces, SpareRecordsAreNeverAnswered) {
     Locations[5].x = -1;
-    const int slot = SpawnUnit(-17, 0, 1, 0, 0, 0, 0);  // probe 31: -1 + 16 < 31 < -1 + 48
+    const int slot = SpawnUnit(-17, 0, 1, 0, 0, 0);  // probe 31: -1 + 16 < 31 < -1 + 48
     EXPECT_EQ(0, LocationAt(slot, 0));  // the castle, not a spare at -1
     Locations[0].x = -1;
     EXPECT_EQ(7, LocationAt(slot, 0));  // the all-zero eighth record lies on the castle

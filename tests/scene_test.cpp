@@ -9,16 +9,18 @@
 namespace {
 
 // Screens with results chosen by the test.
-int32_t titleResult = -1, kingdomResult = 0, pauseResult = 0;
+int32_t titleResult = -1;
+KingdomResult kingdomResult = KingdomResult::Stay;
+PauseMenuChoice pauseResult = PauseMenuChoice::None;
 bool optionsResult = false, staffResult = false, endingResult = false;
 int titleCalls = 0, paradeCalls = 0, barsCalls = 0;
 
 int32_t Title() { ++titleCalls; return titleResult; }
-int32_t Kingdom() { return kingdomResult; }
+KingdomResult Kingdom() { return kingdomResult; }
 bool Options() { return optionsResult; }
 bool Staff() { return staffResult; }
 bool Ending() { return endingResult; }
-int32_t Pause() { return pauseResult; }
+PauseMenuChoice Pause() { return pauseResult; }
 void Parade() { ++paradeCalls; }
 void Bars() { ++barsCalls; }
 
@@ -26,7 +28,9 @@ class SceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetRun();
-        titleResult = -1, kingdomResult = 0, pauseResult = 0;
+        titleResult = -1;
+        kingdomResult = KingdomResult::Stay;
+        pauseResult = PauseMenuChoice::None;
         optionsResult = staffResult = endingResult = false;
         titleCalls = paradeCalls = barsCalls = 0;
         ASSERT_TRUE(InitGraphics());
@@ -78,7 +82,9 @@ struct Transition {
     const char* what;
     SceneId from;
     int32_t fromStage;
-    int32_t title, kingdom, pause;
+    int32_t title;
+    KingdomResult kingdom;
+    PauseMenuChoice pause;
     bool options, staff, ending;
     SceneId to;
     int32_t stageAfter;
@@ -109,21 +115,21 @@ TEST_P(SceneGraph, Transition) {
 INSTANTIATE_TEST_SUITE_P(
     EveryEdge, SceneGraph,
     ::testing::Values(
-        Transition{"title start", SceneId::Title, 1, IconStart, 0, 0, false, false, false, SceneId::Kingdom, 0, false},
-        Transition{"title options", SceneId::Title, 1, IconOptions, 0, 0, false, false, false, SceneId::OptionsScreen, 1, false},
-        Transition{"title staff", SceneId::Title, 1, IconStaff, 0, 0, false, false, false, SceneId::StaffPicture, 1, false},
-        Transition{"title stays", SceneId::Title, 1, -1, 0, 0, false, false, false, SceneId::Title, 1, false},
-        Transition{"options back", SceneId::OptionsScreen, 1, -1, 0, 0, true, false, false, SceneId::Title, 1, false},
-        Transition{"staff done", SceneId::StaffPicture, 1, -1, 0, 0, false, true, false, SceneId::Title, 1, false},
-        Transition{"defeat", SceneId::Kingdom, 4, -1, 1, 0, false, false, false, SceneId::Title, 0, false},
-        Transition{"victory", SceneId::Kingdom, 4, -1, 2, 0, false, false, false, SceneId::Ending, 0, false},
-        Transition{"menu", SceneId::Kingdom, 4, -1, 3, 0, false, false, false, SceneId::PauseMenu, 4, false},
-        Transition{"kingdom stays", SceneId::Kingdom, 4, -1, 0, 0, false, false, false, SceneId::Kingdom, 4, false},
-        Transition{"ending done", SceneId::Ending, 2, -1, 0, 0, false, false, true, SceneId::Title, 0, false},
-        Transition{"start over", SceneId::PauseMenu, 4, -1, 0, 1, false, false, false, SceneId::Kingdom, 0, true},
-        Transition{"back to title", SceneId::PauseMenu, 4, -1, 0, 2, false, false, false, SceneId::Title, 0, true},
-        Transition{"continue", SceneId::PauseMenu, 4, -1, 0, 3, false, false, false, SceneId::Kingdom, 4, false},
-        Transition{"pause stays", SceneId::PauseMenu, 4, -1, 0, 0, false, false, false, SceneId::PauseMenu, 4, false}),
+        Transition{"title start", SceneId::Title, 1, IconStart, KingdomResult::Stay, PauseMenuChoice::None, false, false, false, SceneId::Kingdom, 0, false},
+        Transition{"title options", SceneId::Title, 1, IconOptions, KingdomResult::Stay, PauseMenuChoice::None, false, false, false, SceneId::OptionsScreen, 1, false},
+        Transition{"title staff", SceneId::Title, 1, IconStaff, KingdomResult::Stay, PauseMenuChoice::None, false, false, false, SceneId::StaffPicture, 1, false},
+        Transition{"title stays", SceneId::Title, 1, -1, KingdomResult::Stay, PauseMenuChoice::None, false, false, false, SceneId::Title, 1, false},
+        Transition{"options back", SceneId::OptionsScreen, 1, -1, KingdomResult::Stay, PauseMenuChoice::None, true, false, false, SceneId::Title, 1, false},
+        Transition{"staff done", SceneId::StaffPicture, 1, -1, KingdomResult::Stay, PauseMenuChoice::None, false, true, false, SceneId::Title, 1, false},
+        Transition{"defeat", SceneId::Kingdom, 4, -1, KingdomResult::DefeatEnded, PauseMenuChoice::None, false, false, false, SceneId::Title, 0, false},
+        Transition{"victory", SceneId::Kingdom, 4, -1, KingdomResult::VictoryEnded, PauseMenuChoice::None, false, false, false, SceneId::Ending, 0, false},
+        Transition{"menu", SceneId::Kingdom, 4, -1, KingdomResult::MenuClicked, PauseMenuChoice::None, false, false, false, SceneId::PauseMenu, 4, false},
+        Transition{"kingdom stays", SceneId::Kingdom, 4, -1, KingdomResult::Stay, PauseMenuChoice::None, false, false, false, SceneId::Kingdom, 4, false},
+        Transition{"ending done", SceneId::Ending, 2, -1, KingdomResult::Stay, PauseMenuChoice::None, false, false, true, SceneId::Title, 0, false},
+        Transition{"start over", SceneId::PauseMenu, 4, -1, KingdomResult::Stay, PauseMenuChoice::StartOver, false, false, false, SceneId::Kingdom, 0, true},
+        Transition{"back to title", SceneId::PauseMenu, 4, -1, KingdomResult::Stay, PauseMenuChoice::BackToTitle, false, false, false, SceneId::Title, 0, true},
+        Transition{"continue", SceneId::PauseMenu, 4, -1, KingdomResult::Stay, PauseMenuChoice::Continue, false, false, false, SceneId::Kingdom, 4, false},
+        Transition{"pause stays", SceneId::PauseMenu, 4, -1, KingdomResult::Stay, PauseMenuChoice::None, false, false, false, SceneId::PauseMenu, 4, false}),
     [](const ::testing::TestParamInfo<Transition>& info) {
         std::string name = info.param.what;
         for (char& c : name) if (c == ' ') c = '_';

@@ -12,31 +12,31 @@
 using UnitPool_ = RoadTest;
 
 TEST_F(UnitPool_, SpawnTakesTheLowestFreeSlotAndWaitsOutTheReuseDelay) {
-    EXPECT_EQ(0, SpawnUnit(512, 0, 1, 0, 0, 0, 0));
-    EXPECT_EQ(1, SpawnUnit(512, 0, 1, 0, 0, 0, 0));
-    EXPECT_EQ(2, SpawnUnit(512, 0, 1, 0, 0, 0, 0));
+    EXPECT_EQ(0, SpawnUnit(512, 0, 1, 0, 0, 0));
+    EXPECT_EQ(1, SpawnUnit(512, 0, 1, 0, 0, 0));
+    EXPECT_EQ(2, SpawnUnit(512, 0, 1, 0, 0, 0));
     FreeUnit(0);
     EXPECT_EQ(5, U(0).reuseDelay);
     // Slot 0 is free but not yet to be had: the next spawn goes past it.
-    EXPECT_EQ(3, SpawnUnit(512, 0, 1, 0, 0, 0, 0));
+    EXPECT_EQ(3, SpawnUnit(512, 0, 1, 0, 0, 0));
     FreeUnit(3);
     for (int step = 1; step <= 4; ++step) {
         FieldStep();
         EXPECT_EQ(5 - step, U(0).reuseDelay) << "after step " << step;
     }
-    EXPECT_EQ(4, SpawnUnit(512, 0, 1, 0, 0, 0, 0));
+    EXPECT_EQ(4, SpawnUnit(512, 0, 1, 0, 0, 0));
     FieldStep();
     EXPECT_EQ(0, U(0).reuseDelay);
-    EXPECT_EQ(0, SpawnUnit(512, 0, 1, 0, 0, 0, 0));
-    EXPECT_EQ(3, SpawnUnit(512, 0, 1, 0, 0, 0, 0));  // freed a step later, free a step later
+    EXPECT_EQ(0, SpawnUnit(512, 0, 1, 0, 0, 0));
+    EXPECT_EQ(3, SpawnUnit(512, 0, 1, 0, 0, 0));  // freed a step later, free a step later
 }
 
 TEST_F(UnitPool_, SpawnStartsFromAFreshRecord) {
-    const int slot = SpawnUnit(12.5f, 3, 7, 1, 2, 3, 4);
+    const int slot = SpawnUnit(12.5f, 3, 7, 1, 2, 4);
     UnitPool[slot].hp = 99;  // left over from an earlier life of the slot
     FreeUnit(slot);
     for (int i = 0; i < 5; ++i) FieldStep();
-    ASSERT_EQ(slot, SpawnUnit(12.5f, 3, 7, 1, 2, 3, 4));
+    ASSERT_EQ(slot, SpawnUnit(12.5f, 3, 7, 1, 2, 4));
     const Unit& u = U(slot);
     EXPECT_EQ(7, u.kind);
     EXPECT_EQ(1, u.inUse);
@@ -57,9 +57,9 @@ TEST_F(UnitPool_, SpawnStartsFromAFreshRecord) {
 }
 
 TEST_F(UnitPool_, AFullPoolRefusesAndChangesNothing) {
-    for (int i = 0; i < kUnitPoolSize; ++i) ASSERT_EQ(i, SpawnUnit(512, 0, 1, 0, 0, 0, 0));
+    for (int i = 0; i < kUnitPoolSize; ++i) ASSERT_EQ(i, SpawnUnit(512, 0, 1, 0, 0, 0));
     const int serial = Units.heroSerial;
-    EXPECT_EQ(-1, SpawnUnit(-64, 0, KindHero, 0, 0, 0, 0));
+    EXPECT_EQ(-1, SpawnUnit(-64, 0, KindHero, 0, 0, 0));
     EXPECT_EQ(serial, Units.heroSerial);
     EXPECT_EQ(kUnitPoolSize, CountInUse(1));
 }
@@ -83,7 +83,7 @@ TEST_F(UnitPool_, GivenNamePickStepsPastUsedNamesAndWraps) {
         std::memset(NameUsed, 0, sizeof NameUsed);
         for (int i = c.usedFrom; c.usedFrom >= 0 && i <= c.usedTo; ++i) NameUsed[i % kGivenNameCount] = 1;
         SeedRandom(77);
-        const int slot = SpawnUnit(-64, 0, KindHero, 0, 0, 0, 0);
+        const int slot = SpawnUnit(-64, 0, KindHero, 0, 0, 0);
         EXPECT_STREQ(GivenNames[c.expected], U(slot).name) << c.what;
         EXPECT_EQ(c.expected % 2, U(slot).female) << c.what;
         EXPECT_EQ(1, NameUsed[c.expected]) << c.what;
@@ -104,7 +104,7 @@ TEST_F(UnitPool_, EveryNameStandsOnceExceptTheTwoTours) {
 }
 
 TEST_F(UnitPool_, HeroesOfOneGameNeverShareAName) {
-    for (int i = 0; i < 100; ++i) ASSERT_EQ(i, SpawnUnit(-64, 0, KindHero, 0, 0, 0, 0));
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(i, SpawnUnit(-64, 0, KindHero, 0, 0, 0));
     for (int a = 0; a < 100; ++a) {
         for (int b = a + 1; b < 100; ++b) {
             const bool tours = std::strcmp(U(a).name, "ツアー"_sj) == 0;
@@ -120,7 +120,7 @@ TEST_F(UnitPool_, HeroesOfOneGameNeverShareAName) {
 TEST_F(UnitPool_, TheNamedHeroArrivesWithHisOwnLookAndGear) {
     Units.PersonalityCursor = 3;
     const uint32_t before = RandomSeedState();
-    const int slot = SpawnUnit(-64, 0, KindHero, 0, 0, 0, 1.0f);
+    const int slot = SpawnUnit(-64, 0, KindHero, 0, 0, 1.0f);
     EXPECT_EQ(before, RandomSeedState());  // his name is not drawn
     FieldStep();
     const Unit& u = U(slot);
@@ -168,7 +168,7 @@ TEST_F(UnitPool_, AHerosStartingNumbersFollowTemperamentAndSex) {
     for (const Case& c : cases) {
         ClearUnits();
         Units.PersonalityCursor = c.cursor;
-        const int slot = SpawnUnit(-64, 0, KindHero, 0, 0, 0, 0);
+        const int slot = SpawnUnit(-64, 0, KindHero, 0, 0, 0);
         UnitPool[slot].female = c.female;
         FieldStep();
         const Unit& u = U(slot);
@@ -206,7 +206,7 @@ TEST_F(UnitPool_, WaitingQueueKeepsArrivalOrder) {
 }
 
 TEST_F(UnitPool_, SortieAllSendsOutOnlyWaitingHeroes) {
-    for (int i = 0; i < 3; ++i) SpawnUnit(-64, 0, KindHero, 0, 0, 0, 0);
+    for (int i = 0; i < 3; ++i) SpawnUnit(-64, 0, KindHero, 0, 0, 0);
     FieldStep();
     U(1).state = RestingAfterRetreat;
     U(2).timer = 40;
