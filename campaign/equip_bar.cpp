@@ -138,9 +138,6 @@ void EquipBarStep(float x0, float y0) {
     }
     EquipBar.shownCount = shown;
     Campaign.equipSelection = EquipBar.selected;
-    char step[16];
-    std::snprintf(step, sizeof step, "%d", EquipBar.step);
-    DrawSystemText(0, 0, step, 255, 255, 255, 255, 1);
 }
 
 void ResetEquipBar(ResetScope scope) {
