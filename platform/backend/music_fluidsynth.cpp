@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/backend/audio.h"
 #include "platform/mixer.h"
@@ -16,6 +17,9 @@ constexpr const char* kSoundfonts[] = {
     "/usr/share/sounds/sf2/TimGM6mb.sf2",
     "/usr/share/sounds/sf2/default-GM.sf2",
 };
+
+// A test may name the one soundfont to look for instead.
+const char* chosenSoundfont = nullptr;
 
 // FluidSynth's own gain (0.2) leaves music far below the effects.
 constexpr double kMusicGain = 0.6;
@@ -53,17 +57,27 @@ void DeletePlayer() {
 
 }  // namespace
 
+void BackendSetSoundfont(const char* path) { chosenSoundfont = path; }
+
 bool BackendMusicOpen() {
     BackendMusicClose();
     QuietLog();
     const char* soundfont = nullptr;
+    std::string lookedFor;
     for (const char* path : kSoundfonts) {
+        if (chosenSoundfont) path = chosenSoundfont;
         if (fluid_is_soundfont(path)) {
             soundfont = path;
             break;
         }
+        lookedFor += (lookedFor.empty() ? "" : ", ") + std::string(path);
+        if (chosenSoundfont) break;
     }
-    if (!soundfont) return false;
+    if (!soundfont) {
+        std::fprintf(stderr, "quorvath: there is no General MIDI soundfont (looked for %s): the game plays without music\n",
+                     lookedFor.c_str());
+        return false;
+    }
     settings = new_fluid_settings();
     if (!settings) return false;
     fluid_settings_setnum(settings, "synth.sample-rate", kMixerRate);
@@ -72,6 +86,7 @@ bool BackendMusicOpen() {
     // Nothing is played from outside: no MIDI input, no audio driver of its own.
     synth = new_fluid_synth(settings);
     if (!synth || fluid_synth_sfload(synth, soundfont, 1) == FLUID_FAILED) {
+        std::fprintf(stderr, "quorvath: the soundfont %s cannot be loaded: the game plays without music\n", soundfont);
         BackendMusicClose();
         return false;
     }
