@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libfluidsynth-dev
           timgm6mb-soundfont fonts-ipafont-gothic unifont libstb-dev libgtest-dev libgmock-dev
-          libbenchmark-dev xvfb xdotool x11-utils imagemagick sox fluidsynth gdb
+          libbenchmark-dev xvfb xdotool x11-utils imagemagick sox fluidsynth gdb openbox
           clang libclang-rt-14-dev desktop-file-utils time)
 
 install_missing() {
