@@ -22,6 +22,7 @@ uint32_t framebuffer[kScreenWidth * kScreenHeight];
 bool graphicsReady = false;
 bool surfaceLost = false;
 bool painting = true;
+bool frameFinished = false;  // a step has ended its frame since InitGraphics
 
 constexpr int kFirstBlankSlot = 11;
 constexpr int kLastBlankSlot = 15;
@@ -148,6 +149,7 @@ bool InitGraphics() {
     CreateBlankSlots();
     graphicsReady = true;
     surfaceLost = false;
+    frameFinished = false;
     return true;
 }
 
@@ -193,12 +195,14 @@ bool BeginFrame() {
 }
 
 void EndFrame() {
+    frameFinished = true;
     if (!BackendPresent(framebuffer)) surfaceLost = true;
 }
 
-// Between steps the framebuffer holds the frame the last step finished.
+// Between steps the framebuffer holds the frame the last step finished;
+// before the first step there is none to show.
 void ShowLastFrame() {
-    if (graphicsReady && !BackendPresent(framebuffer)) surfaceLost = true;
+    if (graphicsReady && frameFinished && !BackendPresent(framebuffer)) surfaceLost = true;
 }
 
 void NoteSurfaceLost() { surfaceLost = true; }
