@@ -202,6 +202,7 @@ void EndFrame() {
 // Between steps the framebuffer holds the frame the last step finished;
 // before the first step there is none to show.
 void ShowLastFrame() {
+    BackendPresentWholeNext();
     if (graphicsReady && frameFinished && !BackendPresent(framebuffer)) surfaceLost = true;
 }
 

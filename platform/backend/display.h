@@ -17,6 +17,9 @@ void* BackendWindow();
 // black bars around. Returns false when the window's drawing surface
 // could not be had (it was lost).
 bool BackendPresent(const uint32_t* pixels);
+// The next present paints the whole window, the bars too: the window was
+// resized, uncovered or moved to another screen.
+void BackendPresentWholeNext();
 
 // A point of the attached window, in the window's coordinates (as SDL's
 // mouse reports it), as a frame pixel through the same scale and bars;

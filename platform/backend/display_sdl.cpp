@@ -50,8 +50,9 @@ bool ReadBitmapSize(SDL_RWops* file, long* width, long* height, std::string* rea
     return true;
 }
 
-// What the bars were last painted on; a new, resized or reformatted
-// surface is cleared once.
+// What the bars were last painted on: a new, resized or reformatted
+// surface is cleared once, and so is any surface after the window changed
+// (SDL may make the new one where the old one was).
 struct ShownOn {
     const SDL_Surface* surface = nullptr;
     int width = 0;
@@ -60,6 +61,7 @@ struct ShownOn {
     bool operator==(const ShownOn&) const = default;
 };
 ShownOn shownOn;
+bool wholeNext = true;
 
 // Our frame seen as an SDL surface, for SDL's scaling blits. Made again
 // only when the pixels or the wanted format change, so nothing is
@@ -119,8 +121,10 @@ bool DrawFrame(const uint32_t* pixels, SDL_Surface* surface, const FrameViewport
 
 void BackendAttachWindow(void* sdlWindow) {
     attachedWindow = static_cast<SDL_Window*>(sdlWindow);
-    shownOn = ShownOn{};
+    wholeNext = true;
 }
+
+void BackendPresentWholeNext() { wholeNext = true; }
 void* BackendWindow() { return attachedWindow; }
 
 // The one place that puts the frame into the window: the surface is
@@ -134,9 +138,10 @@ bool BackendPresent(const uint32_t* pixels) {
     const FrameViewport v = FitFrame(surface->w, surface->h);
     if (v.width == 0) return true;  // a window of no size shows nothing
     const ShownOn now = {surface, surface->w, surface->h, surface->format->format};
-    if (!(now == shownOn)) {
+    if (wholeNext || !(now == shownOn)) {
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         shownOn = now;
+        wholeNext = false;
     }
     if (!DrawFrame(pixels, surface, v)) return false;
     return SDL_UpdateWindowSurface(attachedWindow) == 0;
