@@ -5,7 +5,8 @@
 # and Alt+Enter it shows the frame whole-scaled (or shrunk) between black
 # bars, and clicks at the scaled places of the title's start button and of
 # the audience's buttons are the clicks the game acts on; an inactive
-# window uncovered by another shows its last frame again. Everything waits
+# window uncovered by another shows its last frame again; Escape ends the
+# game from fullscreen as from the window. Everything waits
 # on the game's own state (read with gdb) or on its pixels, never on a
 # fixed delay. Screenshots land in the build folder.
 set -uo pipefail
@@ -129,6 +130,7 @@ start_game() {
     game=$!
     wid=$(find_game_window) || exit 1
     xdotool windowfocus "$wid"
+    [ -n "$(value FrameCounter)" ] || fail "gdb cannot read the game's state here (ptrace not allowed?)"
 }
 
 # --- the size it opens at, on a desktop without a window manager ---
@@ -208,6 +210,9 @@ echo "uncovered while inactive, the window shows its last frame again (screensho
 kill "$other" 2>/dev/null
 other=""
 
+# Escape still ends the game at once, fullscreen too.
 xdotool windowactivate "$wid" 2>/dev/null
+wait_until "the game active again" is "'(anonymous namespace)::shell'.active" true
+fullscreen_by F11
 [ -s "$tmp/game.err" ] && fail "the game wrote to standard error: $(cat "$tmp/game.err")"
 escape_ends_game "$wid"
