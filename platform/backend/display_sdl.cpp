@@ -124,13 +124,14 @@ void BackendAttachWindow(void* sdlWindow) {
     wholeNext = true;
 }
 
-void BackendPresentWholeNext() { wholeNext = true; }
 void* BackendWindow() { return attachedWindow; }
+
+void BackendPresentWholeNext() { wholeNext = true; }
 
 // The one place that puts the frame into the window: the surface is
 // SDL's framebuffer of the window at its real pixel size, the frame goes
-// where FitFrame puts it, and the bars around it are painted black once
-// for each new surface (nothing else ever draws there).
+// where FitFrame puts it, and the bars around it are painted black when
+// the surface or the window changed (nothing else ever draws there).
 bool BackendPresent(const uint32_t* pixels) {
     if (!attachedWindow) return true;
     SDL_Surface* surface = SDL_GetWindowSurface(attachedWindow);
