@@ -53,8 +53,8 @@ void CreateBlankSlots() {
 
 // The pictures of one load that could not be had, gathered so that one
 // message names them all: the file, the folder it was looked for in and
-// why. The folder is given in full, since the game looks beside its
-// executable and not where it was started from.
+// why. The folder is given in full, since the game looks in its data
+// folder and not where it was started from.
 struct LoadReport {
     std::string lines;
 };

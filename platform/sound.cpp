@@ -95,7 +95,7 @@ bool LoadSound(const char* path, int slot) {
 
 void LoadAllSounds() {
     // Without its folder nothing of the sound is there: that is said once,
-    // with the folder in full, since it is looked for beside the executable.
+    // with the folder in full, since it is looked for in the data folder.
     std::error_code error;
     const std::filesystem::path folder =
         std::filesystem::absolute(std::filesystem::path(kSoundFiles[0].path).parent_path(), error);
