@@ -50,6 +50,9 @@ is() { [ "$(value "$1")" = "$2" ]; }
 scene_is() { is '(int)Scene' "$1"; }
 visit_is() { is '(int)Campaign.VisitStage' "$1"; }
 ripple_at() { [ "$(value ClickRipple.x)" = "$1" ] && [ "$(value ClickRipple.y)" = "$2" ]; }
+# The title with its buttons; a hero before the king with no news over him.
+title_ready() { scene_is 3 && is SceneStage 1; }
+audience_ready() { visit_is 2 && is "'(anonymous namespace)::bannerState'" 0; }
 geometry() { xdotool getwindowgeometry "$wid" | sed -n 's/ *Geometry: //p'; }
 geometry_is() { [ "$(geometry)" = "$1" ]; }
 
@@ -138,7 +141,7 @@ start_game
 wait_until "a 1920x1280 window" geometry_is 1920x1280
 position=$(xdotool getwindowgeometry "$wid" | sed -n 's/ *Position: \([0-9]*,[0-9]*\).*/\1/p')
 [ "$position" = "40,60" ] || fail "the window is at $position, not centred at 40,60"
-wait_until "the title's buttons" is SceneStage 1
+wait_until "the title's buttons" title_ready
 wait_until "frame at twice its size" shows_frame 1920 1280 "$build/desktop-1920x1280.png"
 echo "opened at 1920x1280 at $position on the 2000x1400 desktop: screenshot $build/desktop-1920x1280.png"
 escape_ends_game "$wid"
@@ -149,7 +152,7 @@ wm=$!
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 wait_until "the window manager" wm_running
 start_game
-wait_until "the title's buttons" is SceneStage 1
+wait_until "the title's buttons" title_ready
 resize_to 1500 1000 1500x1000
 click 176 248  # the start button
 wait_until "a game started by the start button" scene_is 5
@@ -165,14 +168,14 @@ news_at_rest() {
 wait_until "the opening news at rest" news_at_rest
 click 240 160
 wait_until "the news gone" is "'(anonymous namespace)::bannerState'" 0
-wait_until "the first audience" visit_is 2
+wait_until "the first audience" audience_ready
 snap "$build/desktop-700x500-audience.png"
 click 392 192  # sortie
 wait_until "the sortie button's ripple" ripple_at 392 192
 echo "the sortie button at its place in the shrunk 700x500 window sent the hero out"
 
 fullscreen_by F11
-wait_until "the next audience" visit_is 2
+wait_until "the next audience" audience_ready
 snap "$build/desktop-fullscreen-audience.png"
 click 336 192  # equip
 wait_until "the equip bar open" visit_is 4
