@@ -10,23 +10,26 @@
 //  - the tint modulating the texel's colour and alpha;
 //  - normal alpha blending, additive (one/one) or darkening
 //    (zero/one-minus-source-colour).
-// Unrotated quads, nearly every call, take a fast path that reads and
-// tints each texel once and fills the pixels it covers; rotated quads find
-// the covered stretch of each row before drawing it. Both give exactly the
+// Every quad is drawn a row at a time: the row's tinted texels are laid out
+// in a line, which is then blended in one pass (platform/blend_line.h), or
+// simply copied where it is opaque. Unrotated quads, nearly every call, read
+// and tint each texel once and share one line among the screen rows that
+// show the same texel row; rotated quads find the covered stretch of each
+// row and step their texel coordinates along it. Both give exactly the
 // pixels that testing and sampling every pixel on its own would.
 #include "platform/sprite.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <cstring>
 
+#include "platform/blend_line.h"
 #include "platform/graphics.h"
 
 namespace {
 
 constexpr int kTexMask = kTextureSize - 1;
-
-// x * y / 255 for 0..255 channels, exact at 0 and 255.
-inline uint32_t Mul255(uint32_t x, uint32_t y) { return (x * y + 255) >> 8; }
 
 struct Tint {
     uint32_t a, r, g, b;
@@ -36,7 +39,7 @@ inline Tint TintOf(uint32_t colour) {
     return {colour >> 24, (colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF};
 }
 
-enum class Mode { Normal, Add, Darken };
+using Mode = BlendMode;
 
 inline Mode ModeOf(int blend) {
     if (blend == kBlendAdd) return Mode::Add;
@@ -44,57 +47,42 @@ inline Mode ModeOf(int blend) {
     return Mode::Normal;
 }
 
-// A texel modulated by the tint: its four channels, 0..255.
-struct Source {
-    uint32_t a, r, g, b;
+// A texel modulated by the tint, as a line word of the blend mode; a
+// transparent texel (the word 0) leaves the pixel.
+template <Mode M>
+inline uint32_t TintedWord(uint32_t texel, const Tint& t) {
+    if (texel == 0) return kLeaveWord<M>;
+    return LineWord<M>(Mul255(texel >> 24, t.a), Mul255((texel >> 16) & 0xFF, t.r), Mul255((texel >> 8) & 0xFF, t.g),
+                       Mul255(texel & 0xFF, t.b));
+}
+
+// The tinted texels of one screen row, in screen columns first..last.
+// opaque: in normal blending every word there has alpha 255, so the row
+// simply takes them ((s 255 + d 0 + 255) / 256 is s): the scenery, most of
+// every frame.
+struct Line {
+    uint32_t words[kScreenWidth];
+    int first = 0, last = -1;
+    bool opaque = false;
 };
 
-inline Source Modulate(uint32_t texel, const Tint& t) {
-    return {Mul255(texel >> 24, t.a), Mul255((texel >> 16) & 0xFF, t.r), Mul255((texel >> 8) & 0xFF, t.g),
-            Mul255(texel & 0xFF, t.b)};
+// Leaves out the transparent ends of the line; `all` is every word of it
+// and-ed together.
+template <Mode M>
+void Finish(Line& line, uint32_t all) {
+    while (line.first <= line.last && line.words[line.first] == kLeaveWord<M>) ++line.first;
+    while (line.last >= line.first && line.words[line.last] == kLeaveWord<M>) --line.last;
+    line.opaque = M == Mode::Normal && (all >> 24) == 255;
 }
 
-// Blends a tinted texel onto the framebuffer pixel.
 template <Mode M>
-inline void Blend(uint32_t& dst, const Source& s) {
-    if (M == Mode::Normal && s.a == 0) return;
-    const uint32_t dr = (dst >> 16) & 0xFF, dg = (dst >> 8) & 0xFF, db = dst & 0xFF;
-    uint32_t r, g, b;
-    if constexpr (M == Mode::Add) {
-        r = std::min<uint32_t>(255, dr + s.r);
-        g = std::min<uint32_t>(255, dg + s.g);
-        b = std::min<uint32_t>(255, db + s.b);
-    } else if constexpr (M == Mode::Darken) {
-        r = Mul255(dr, 255 - s.r);
-        g = Mul255(dg, 255 - s.g);
-        b = Mul255(db, 255 - s.b);
+inline void DrawLine(uint32_t* row, const Line& line) {
+    if (line.first > line.last) return;
+    if (line.opaque) {
+        std::memcpy(row + line.first, line.words + line.first, sizeof(uint32_t) * (line.last - line.first + 1));
     } else {
-        const uint32_t ia = 255 - s.a;
-        r = (s.r * s.a + dr * ia + 255) >> 8;
-        g = (s.g * s.a + dg * ia + 255) >> 8;
-        b = (s.b * s.a + db * ia + 255) >> 8;
+        BlendLine<M>(row + line.first, line.words + line.first, line.last - line.first + 1);
     }
-    dst = 0xFF000000u | (r << 16) | (g << 8) | b;
-}
-
-template <Mode M>
-inline void BlendTexel(uint32_t& dst, uint32_t texel, const Tint& t) {
-    Blend<M>(dst, Modulate(texel, t));
-}
-
-// One tinted texel over the pixels first..last of a row. In normal blending
-// an opaque source replaces what is there ((s * 255 + d * 0 + 255) >> 8 is
-// s), so the run is simply filled: the scenery, most of every frame.
-template <Mode M>
-inline void BlendRun(uint32_t* first, uint32_t* last, const Source& s) {
-    if constexpr (M == Mode::Normal) {
-        if (s.a == 0) return;
-        if (s.a == 255) {
-            std::fill(first, last + 1, 0xFF000000u | (s.r << 16) | (s.g << 8) | s.b);
-            return;
-        }
-    }
-    for (uint32_t* p = first; p <= last; ++p) Blend<M>(*p, s);
 }
 
 // floor() as an int, inline: without SSE4.1 std::floor is a library call,
@@ -141,11 +129,9 @@ inline void CoveredSpan(double lo, double hi, int limit, int* first, int* last) 
 
 inline double Centre(int p) { return p + 0.5; }
 
-// Screen columns first..last that all sample texel column `column`, and
-// that texel tinted, in the texel row being drawn.
+// Screen columns first..last that all sample texel column `column`.
 struct TexelRun {
     int column, first, last;
-    Source source;
 };
 
 template <Mode M>
@@ -163,54 +149,56 @@ void DrawAxisAligned(const Quad& q, const uint32_t* tex, const Tint& tint, int s
     const double du = srcW / (q.x[1] - q.x[0]);
     const double dv = srcH / (q.y[3] - q.y[0]);
     uint32_t* fb = Framebuffer();
+    Line line;
 
-    if (!bilinear) {
-        // Neighbouring screen columns that show the same texel column form
-        // a run (a texel is two or more pixels wide), and neighbouring rows
-        // that show the same texel row share its texels: each texel is read
-        // and tinted once, and transparent ones are left out of the rows.
-        TexelRun runs[kScreenWidth];
-        int runCount = 0;
-        for (int px = x0; px <= x1; ++px) {
-            const int u = static_cast<int>(std::floor(srcX + (Centre(px) - q.x[0]) * du));
-            const int column = std::clamp(u, srcX, srcX + srcW - 1) & kTexMask;
-            if (runCount > 0 && runs[runCount - 1].column == column) {
-                ++runs[runCount - 1].last;
-            } else {
-                runs[runCount++] = {column, px, px, {}};
-            }
-        }
-        TexelRun shown[kScreenWidth];  // the runs of the current texel row whose texel is not 0
-        int shownCount = 0;
-        int texelRow = -1;
+    if (bilinear) {
         for (int py = y0; py <= y1; ++py) {
-            const int v = static_cast<int>(std::floor(srcY + (Centre(py) - q.y[0]) * dv));
-            const int rowOfTexels = std::clamp(v, srcY, srcY + srcH - 1) & kTexMask;
-            if (rowOfTexels != texelRow) {
-                texelRow = rowOfTexels;
-                const uint32_t* texels = tex + texelRow * kTextureSize;
-                shownCount = 0;
-                for (int i = 0; i < runCount; ++i) {
-                    const uint32_t texel = texels[runs[i].column];
-                    if (texel == 0) continue;
-                    shown[shownCount] = runs[i];
-                    shown[shownCount++].source = Modulate(texel, tint);
-                }
+            const double v = srcY + (Centre(py) - q.y[0]) * dv;
+            uint32_t all = 0xFFFFFFFFu;
+            for (int px = x0; px <= x1; ++px) {
+                const uint32_t texel = SampleBilinear(tex, srcX + (Centre(px) - q.x[0]) * du, v);
+                line.words[px] = TintedWord<M>(texel, tint);
+                all &= line.words[px];
             }
-            uint32_t* row = fb + py * kScreenWidth;
-            for (int i = 0; i < shownCount; ++i) {
-                BlendRun<M>(row + shown[i].first, row + shown[i].last, shown[i].source);
-            }
+            line.first = x0;
+            line.last = x1;
+            Finish<M>(line, all);
+            DrawLine<M>(fb + py * kScreenWidth, line);
         }
         return;
     }
-    for (int py = y0; py <= y1; ++py) {
-        const double v = srcY + (Centre(py) - q.y[0]) * dv;
-        uint32_t* row = fb + py * kScreenWidth;
-        for (int px = x0; px <= x1; ++px) {
-            const uint32_t texel = SampleBilinear(tex, srcX + (Centre(px) - q.x[0]) * du, v);
-            if (texel != 0) BlendTexel<M>(row[px], texel, tint);
+    // Neighbouring screen columns that show the same texel column form a run
+    // (a texel is two or more pixels wide), and neighbouring rows that show
+    // the same texel row share its line: each texel is read and tinted once.
+    TexelRun runs[kScreenWidth];
+    int runCount = 0;
+    for (int px = x0; px <= x1; ++px) {
+        const int u = FloorToInt(srcX + (Centre(px) - q.x[0]) * du);
+        const int column = std::clamp(u, srcX, srcX + srcW - 1) & kTexMask;
+        if (runCount > 0 && runs[runCount - 1].column == column) {
+            ++runs[runCount - 1].last;
+        } else {
+            runs[runCount++] = {column, px, px};
         }
+    }
+    int texelRow = -1;
+    for (int py = y0; py <= y1; ++py) {
+        const int v = FloorToInt(srcY + (Centre(py) - q.y[0]) * dv);
+        const int rowOfTexels = std::clamp(v, srcY, srcY + srcH - 1) & kTexMask;
+        if (rowOfTexels != texelRow) {
+            texelRow = rowOfTexels;
+            const uint32_t* texels = tex + texelRow * kTextureSize;
+            uint32_t all = 0xFFFFFFFFu;
+            for (int i = 0; i < runCount; ++i) {
+                const uint32_t word = TintedWord<M>(texels[runs[i].column], tint);
+                all &= word;
+                std::fill(line.words + runs[i].first, line.words + runs[i].last + 1, word);
+            }
+            line.first = x0;
+            line.last = x1;
+            Finish<M>(line, all);
+        }
+        DrawLine<M>(fb + py * kScreenWidth, line);
     }
 }
 
@@ -244,8 +232,10 @@ inline bool Passes(const EdgeTest& e, double sx, double sy) {
 // ever rises as x grows (each operation in it is monotonic in x), so the
 // pixels that pass one edge are one unbroken stretch of the row: a leading
 // one when the edge runs downwards, a trailing one when it runs upwards.
-// Narrows first..last to that stretch by halving, exactly as testing every
-// pixel would; first > last when no pixel passes.
+// Narrows first..last to that stretch, exactly as testing every pixel
+// would: from the pixel where the edge crosses the row, the tests step to
+// the last pixel that passes (or the first), a step or two at most.
+// first > last when no pixel passes.
 void NarrowToEdge(const EdgeTest& e, double sy, int* first, int* last) {
     if (*first > *last) return;
     const double dy = e.by - e.ay;
@@ -253,29 +243,18 @@ void NarrowToEdge(const EdgeTest& e, double sy, int* first, int* last) {
         if (!Passes(e, Centre(*first), sy)) *last = *first - 1;
         return;
     }
-    int lo = *first, hi = *last;
-    if (dy > 0) {
-        if (!Passes(e, Centre(lo), sy)) {
-            *last = *first - 1;
-            return;
-        }
-        while (lo < hi) {  // the last pixel that passes
-            const int mid = lo + (hi - lo + 1) / 2;
-            if (Passes(e, Centre(mid), sy)) lo = mid;
-            else hi = mid - 1;
-        }
-        *last = lo;
-    } else {
-        if (!Passes(e, Centre(hi), sy)) {
-            *last = *first - 1;
-            return;
-        }
-        while (lo < hi) {  // the first pixel that passes
-            const int mid = lo + (hi - lo) / 2;
-            if (Passes(e, Centre(mid), sy)) hi = mid;
-            else lo = mid + 1;
-        }
-        *first = lo;
+    const double crossing = e.ax + (e.bx - e.ax) * (sy - e.ay) / dy;
+    // The last pixel whose centre lies before the crossing, within the row.
+    int guess = FloorToInt(std::clamp(crossing - 0.5, *first - 1.0, *last + 0.0));
+    if (dy > 0) {  // the pixels up to the crossing pass
+        while (guess >= *first && !Passes(e, Centre(guess), sy)) --guess;
+        while (guess < *last && Passes(e, Centre(guess + 1), sy)) ++guess;
+        *last = guess;
+    } else {  // the pixels from the crossing on pass
+        ++guess;
+        while (guess <= *last && !Passes(e, Centre(guess), sy)) ++guess;
+        while (guess > *first && Passes(e, Centre(guess - 1), sy)) --guess;
+        *first = guess;
     }
 }
 
@@ -303,32 +282,25 @@ inline void NearestTexel(const InverseMap& m, double sx, double sy, int* iu, int
     *iv = std::clamp(FloorToInt(v), m.srcY, m.srcY + m.srcH - 1);
 }
 
-// Along a row both texel coordinates only ever rise or only ever fall, each
-// operation being monotonic in x, so the pixels from `from` on that show
-// texel (iu, iv) are one stretch. Its last pixel, found by doubling the
-// stride and then halving it: a texel many pixels wide is looked up a few
-// times instead of once per pixel.
-int LastPixelOfTexel(const InverseMap& m, double sy, int from, int last, int iu, int iv) {
-    auto shows = [&](int px) {
-        int u, v;
-        NearestTexel(m, Centre(px), sy, &u, &v);
-        return u == iu && v == iv;
-    };
-    int good = from, bad = last + 1, stride = 1;
-    while (good + stride < bad) {
-        if (!shows(good + stride)) {
-            bad = good + stride;
-            break;
-        }
-        good += stride;
-        stride *= 2;
-    }
-    while (bad - good > 1) {
-        const int mid = good + (bad - good) / 2;
-        if (shows(mid)) good = mid;
-        else bad = mid;
-    }
-    return good;
+// Along a row the texel coordinates grow by the same step from pixel to
+// pixel, so they are stepped instead of computed afresh with two divisions.
+// A stepped coordinate differs from the one computed at the pixel by a few
+// roundings at most; this bounds that difference with room to spare (the
+// roundings of the map, scaled by how slanted the quad is, and of up to a
+// screen's width of steps). A stepped coordinate at least this far from
+// every texel boundary lies in the same texel as the computed one; nearer,
+// the pixel is computed afresh. So every pixel shows the texel it would
+// show on its own, to the bit.
+double SteppingSlack(const InverseMap& m) {
+    const double extent = std::fabs(m.ux) + std::fabs(m.uy) + std::fabs(m.vx) + std::fabs(m.vy) + 2;
+    const double reach = std::fabs(double(m.srcX)) + std::fabs(double(m.srcY)) + m.srcW + m.srcH + 1;
+    return 1024 * DBL_EPSILON * kScreenWidth * reach * std::max(1.0, extent * extent / std::fabs(m.det));
+}
+
+// Whether coordinate w, known to within slack, lies clear of the integers.
+inline bool ClearOfBoundaries(double w, double slack) {
+    const double f = w - FloorToInt(w);
+    return f > slack && f < 1 - slack;
 }
 
 template <Mode M>
@@ -353,34 +325,52 @@ void DrawTriangle(const double* tx, const double* ty, const Quad& q, const uint3
                  srcX, srcY, srcW, srcH};
     m.det = m.ux * m.vy - m.uy * m.vx;
     if (m.det == 0) return;
-    // Texels at least this many pixels across are drawn a stretch at a time
-    // (the victory banner zooms in at twelve times); smaller ones pixel by pixel.
-    constexpr double kWideTexel = 4;
-    const bool wideTexels = std::min(std::hypot(m.ux, m.uy) / srcW, std::hypot(m.vx, m.vy) / srcH) >= kWideTexel;
+    const double du = m.vy / m.det * srcW, dv = -m.uy / m.det * srcH;  // per pixel along a row
+    const double slack = SteppingSlack(m);
+    const double sampleSlack = slack * 256;  // bilinear weights come in 256ths of a texel
     uint32_t* fb = Framebuffer();
+    Line line;
 
     for (int py = y0; py <= y1; ++py) {
         const double sy = Centre(py);
         int first = x0, last = x1;
         for (const EdgeTest& e : edges) NarrowToEdge(e, sy, &first, &last);
-        uint32_t* row = fb + py * kScreenWidth;
+        if (first > last) continue;
+        double u, v;
+        TexelCoordinates(m, Centre(first), sy, &u, &v);
+        uint32_t all = 0xFFFFFFFFu;
         if (bilinear) {
-            for (int px = first; px <= last; ++px) {
-                double u, v;
-                TexelCoordinates(m, Centre(px), sy, &u, &v);
-                const uint32_t texel = SampleBilinear(tex, u, v);
-                if (texel != 0) BlendTexel<M>(row[px], texel, tint);
+            for (int px = first; px <= last; ++px, u += du, v += dv) {
+                double su = u, sv = v;
+                if (!ClearOfBoundaries((u - 0.5) * 256, sampleSlack) || !ClearOfBoundaries((v - 0.5) * 256, sampleSlack))
+                    TexelCoordinates(m, Centre(px), sy, &su, &sv);
+                line.words[px] = TintedWord<M>(SampleBilinear(tex, su, sv), tint);
+                all &= line.words[px];
             }
-            continue;
+        } else {
+            int shownU = srcX - 1, shownV = srcY - 1;  // no texel yet
+            uint32_t word = 0;
+            for (int px = first; px <= last; ++px, u += du, v += dv) {
+                int iu, iv;
+                if (ClearOfBoundaries(u, slack) && ClearOfBoundaries(v, slack)) {
+                    iu = std::clamp(FloorToInt(u), srcX, srcX + srcW - 1);
+                    iv = std::clamp(FloorToInt(v), srcY, srcY + srcH - 1);
+                } else {
+                    NearestTexel(m, Centre(px), sy, &iu, &iv);
+                }
+                if (iu != shownU || iv != shownV) {  // wide texels: tinted once for the stretch
+                    shownU = iu;
+                    shownV = iv;
+                    word = TintedWord<M>(tex[(iv & kTexMask) * kTextureSize + (iu & kTexMask)], tint);
+                }
+                line.words[px] = word;
+                all &= word;
+            }
         }
-        for (int px = first; px <= last;) {
-            int iu, iv;
-            NearestTexel(m, Centre(px), sy, &iu, &iv);
-            const int end = wideTexels ? LastPixelOfTexel(m, sy, px, last, iu, iv) : px;
-            const uint32_t texel = tex[(iv & kTexMask) * kTextureSize + (iu & kTexMask)];
-            if (texel != 0) BlendRun<M>(row + px, row + end, Modulate(texel, tint));
-            px = end + 1;
-        }
+        line.first = first;
+        line.last = last;
+        Finish<M>(line, all);
+        DrawLine<M>(fb + py * kScreenWidth, line);
     }
 }
 
@@ -408,6 +398,9 @@ void DrawSprite(float x, float y, float scaleX, float scaleY, float angle, int s
     if (spriteHook &&
         !spriteHook(SpriteCall{x, y, scaleX, scaleY, angle, slot, colour, srcX, srcY, srcW, srcH, blend, filter}))
         return;
+    // A fully transparent tint in normal blending leaves every pixel as it
+    // is; the game draws a good many (a bar fading in starts from alpha 0).
+    if (ModeOf(blend) == Mode::Normal && (colour >> 24) == 0) return;
     const uint32_t* tex = LockTexturePixels(slot);
     if (!tex || srcW <= 0 || srcH <= 0 || !FramePainting()) return;
 
