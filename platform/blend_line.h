@@ -113,6 +113,104 @@ inline void BlendLineSse2(uint32_t* dst, const uint32_t* line, int count) {
 }
 #endif
 
+// What normal blending of a line comes down to, from its words' alphas.
+enum class LineAlphas { Opaque, OpaqueOrClear, Mixed };  // 255 only; 0 or 255 only; others too
+
+inline LineAlphas ClassifyPortable(const uint32_t* line, int count, unsigned seen = 0) {
+    // Bit 0: an alpha other than 255; bit 1: an alpha other than 0 and 255.
+    for (int i = 0; i < count; ++i) {
+        const uint32_t a = line[i] >> 24;
+        seen |= (a != 255) | (static_cast<unsigned>(a != 0 && a != 255) << 1);
+    }
+    return seen & 2 ? LineAlphas::Mixed : seen & 1 ? LineAlphas::OpaqueOrClear : LineAlphas::Opaque;
+}
+
+#if defined(__SSE2__)
+inline LineAlphas ClassifySse2(const uint32_t* line, int count) {
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u)), zero = _mm_setzero_si128();
+    __m128i notOpaque = zero, mixed = zero;
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i)), alpha);
+        const __m128i opaque = _mm_cmpeq_epi32(a, alpha), clear = _mm_cmpeq_epi32(a, zero);
+        notOpaque = _mm_or_si128(notOpaque, _mm_andnot_si128(opaque, alpha));
+        mixed = _mm_or_si128(mixed, _mm_andnot_si128(_mm_or_si128(opaque, clear), alpha));
+    }
+    const unsigned seen = (_mm_movemask_epi8(notOpaque) != 0) | (static_cast<unsigned>(_mm_movemask_epi8(mixed) != 0) << 1);
+    return ClassifyPortable(line + i, count - i, seen);
+}
+#endif
+
+inline LineAlphas Classify(const uint32_t* line, int count) {
+#if defined(__SSE2__)
+    return ClassifySse2(line, count);
+#else
+    return ClassifyPortable(line, count);
+#endif
+}
+
+// Normal blending of a line whose words are all opaque or all-transparent
+// (the game's bitmaps, colour-keyed, untinted): each pixel takes its word
+// or keeps what it has.
+inline void CutOutLinePortable(uint32_t* dst, const uint32_t* line, int count) {
+    for (int i = 0; i < count; ++i)
+        if (line[i] >> 24) dst[i] = line[i];
+}
+
+// Normal blending of one word over a whole line (a filled rectangle, a fade).
+inline void BlendOneWordPortable(uint32_t* dst, uint32_t word, int count) {
+    for (int i = 0; i < count; ++i) dst[i] = BlendWord<BlendMode::Normal>(dst[i], word);
+}
+
+#if defined(__SSE2__)
+inline void CutOutLineSse2(uint32_t* dst, const uint32_t* line, int count) {
+    const __m128i zero = _mm_setzero_si128(), alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i keep = _mm_cmpeq_epi32(_mm_and_si128(s, alpha), zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, s)));
+    }
+    CutOutLinePortable(dst + i, line + i, count - i);
+}
+
+// The word's share s a + 255 is the same for every pixel: one multiplication
+// a channel is left.
+inline void BlendOneWordSse2(uint32_t* dst, uint32_t word, int count) {
+    const uint32_t a = word >> 24;
+    if (a == 0) return;
+    const __m128i zero = _mm_setzero_si128(), alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i s = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(word)), zero);
+    const __m128i share = _mm_add_epi16(_mm_mullo_epi16(s, _mm_set1_epi16(static_cast<short>(a))), _mm_set1_epi16(255));
+    const __m128i rest = _mm_set1_epi16(static_cast<short>(255 - a));
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), rest), share), 8);
+        const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), rest), share), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(_mm_packus_epi16(lo, hi), alpha));
+    }
+    BlendOneWordPortable(dst + i, word, count - i);
+}
+#endif
+
+inline void CutOutLine(uint32_t* dst, const uint32_t* line, int count) {
+#if defined(__SSE2__)
+    CutOutLineSse2(dst, line, count);
+#else
+    CutOutLinePortable(dst, line, count);
+#endif
+}
+
+inline void BlendOneWord(uint32_t* dst, uint32_t word, int count) {
+#if defined(__SSE2__)
+    BlendOneWordSse2(dst, word, count);
+#else
+    BlendOneWordPortable(dst, word, count);
+#endif
+}
+
 template <BlendMode M>
 inline void BlendLine(uint32_t* dst, const uint32_t* line, int count) {
 #if defined(__SSE2__)

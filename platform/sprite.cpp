@@ -48,40 +48,56 @@ inline Mode ModeOf(int blend) {
 }
 
 // A texel modulated by the tint, as a line word of the blend mode; a
-// transparent texel (the word 0) leaves the pixel.
+// transparent texel (the word 0) leaves the pixel. Untinted normal drawing,
+// most of every frame, takes the texel as it is (x * 255 / 255 is x).
 template <Mode M>
 inline uint32_t TintedWord(uint32_t texel, const Tint& t) {
     if (texel == 0) return kLeaveWord<M>;
+    if (M == Mode::Normal && (t.a & t.r & t.g & t.b) == 255) return texel;
     return LineWord<M>(Mul255(texel >> 24, t.a), Mul255((texel >> 16) & 0xFF, t.r), Mul255((texel >> 8) & 0xFF, t.g),
                        Mul255(texel & 0xFF, t.b));
 }
 
+// What normal blending of a line comes down to: the words simply taken
+// (every one opaque: (s 255 + d 0 + 255) / 256 is s), taken or left (each
+// opaque or fully transparent: the game's colour-keyed pictures), one word
+// blended over the whole line (a filled rectangle, a fade), or blended word
+// by word.
+enum class LineKind { Blended, CutOut, Opaque, OneWord };
+
 // The tinted texels of one screen row, in screen columns first..last.
-// opaque: in normal blending every word there has alpha 255, so the row
-// simply takes them ((s 255 + d 0 + 255) / 256 is s): the scenery, most of
-// every frame.
 struct Line {
     uint32_t words[kScreenWidth];
     int first = 0, last = -1;
-    bool opaque = false;
+    LineKind kind = LineKind::Blended;
 };
 
-// Leaves out the transparent ends of the line; `all` is every word of it
-// and-ed together.
+// Leaves out the transparent ends of the line and sees what blending it
+// comes down to; oneWord: every word of it is the same.
 template <Mode M>
-void Finish(Line& line, uint32_t all) {
+void Finish(Line& line, bool oneWord) {
     while (line.first <= line.last && line.words[line.first] == kLeaveWord<M>) ++line.first;
     while (line.last >= line.first && line.words[line.last] == kLeaveWord<M>) --line.last;
-    line.opaque = M == Mode::Normal && (all >> 24) == 255;
+    line.kind = LineKind::Blended;
+    if (M != Mode::Normal || line.first > line.last) return;
+    switch (Classify(line.words + line.first, line.last - line.first + 1)) {
+        case LineAlphas::Opaque: line.kind = LineKind::Opaque; break;
+        case LineAlphas::OpaqueOrClear: line.kind = LineKind::CutOut; break;
+        case LineAlphas::Mixed: line.kind = oneWord ? LineKind::OneWord : LineKind::Blended; break;
+    }
 }
 
 template <Mode M>
 inline void DrawLine(uint32_t* row, const Line& line) {
     if (line.first > line.last) return;
-    if (line.opaque) {
-        std::memcpy(row + line.first, line.words + line.first, sizeof(uint32_t) * (line.last - line.first + 1));
-    } else {
-        BlendLine<M>(row + line.first, line.words + line.first, line.last - line.first + 1);
+    uint32_t* to = row + line.first;
+    const uint32_t* from = line.words + line.first;
+    const int count = line.last - line.first + 1;
+    switch (line.kind) {
+        case LineKind::Opaque: std::memcpy(to, from, sizeof(uint32_t) * count); break;
+        case LineKind::CutOut: CutOutLine(to, from, count); break;
+        case LineKind::OneWord: BlendOneWord(to, *from, count); break;
+        case LineKind::Blended: BlendLine<M>(to, from, count); break;
     }
 }
 
@@ -154,15 +170,13 @@ void DrawAxisAligned(const Quad& q, const uint32_t* tex, const Tint& tint, int s
     if (bilinear) {
         for (int py = y0; py <= y1; ++py) {
             const double v = srcY + (Centre(py) - q.y[0]) * dv;
-            uint32_t all = 0xFFFFFFFFu;
             for (int px = x0; px <= x1; ++px) {
                 const uint32_t texel = SampleBilinear(tex, srcX + (Centre(px) - q.x[0]) * du, v);
                 line.words[px] = TintedWord<M>(texel, tint);
-                all &= line.words[px];
             }
             line.first = x0;
             line.last = x1;
-            Finish<M>(line, all);
+            Finish<M>(line, false);
             DrawLine<M>(fb + py * kScreenWidth, line);
         }
         return;
@@ -188,15 +202,13 @@ void DrawAxisAligned(const Quad& q, const uint32_t* tex, const Tint& tint, int s
         if (rowOfTexels != texelRow) {
             texelRow = rowOfTexels;
             const uint32_t* texels = tex + texelRow * kTextureSize;
-            uint32_t all = 0xFFFFFFFFu;
             for (int i = 0; i < runCount; ++i) {
                 const uint32_t word = TintedWord<M>(texels[runs[i].column], tint);
-                all &= word;
-                std::fill(line.words + runs[i].first, line.words + runs[i].last + 1, word);
+                for (int px = runs[i].first; px <= runs[i].last; ++px) line.words[px] = word;
             }
             line.first = x0;
             line.last = x1;
-            Finish<M>(line, all);
+            Finish<M>(line, runCount == 1);
         }
         DrawLine<M>(fb + py * kScreenWidth, line);
     }
@@ -297,10 +309,49 @@ double SteppingSlack(const InverseMap& m) {
     return 1024 * DBL_EPSILON * kScreenWidth * reach * std::max(1.0, extent * extent / std::fabs(m.det));
 }
 
+// Texel coordinates this large are computed afresh at every pixel instead
+// of stepped in fixed point; no picture comes near.
+constexpr double kFixedRange = 1 << 30;
+
 // Whether coordinate w, known to within slack, lies clear of the integers.
 inline bool ClearOfBoundaries(double w, double slack) {
     const double f = w - FloorToInt(w);
     return f > slack && f < 1 - slack;
+}
+
+// Texel coordinates along a row in 32.32 fixed point, with their steps,
+// the slack and the clear range (see DrawTriangle), and the texel rectangle.
+struct FixedSteps {
+    int64_t u, v, du, dv;
+    uint32_t slack, clear;
+    int uFirst, uLast, vFirst, vLast;
+};
+
+// Lays out the texels of pixels px..last from the stepped coordinates, up
+// to the first pixel whose coordinates lie too near a texel's edge to be
+// trusted; returns that pixel (last + 1 when there is none). The steps
+// themselves are left where they were.
+template <Mode M, bool Untinted>
+int StepTexels(const FixedSteps& steps, const uint32_t* tex, const Tint& tint, uint32_t* words, int px, int last) {
+    int64_t u = steps.u, v = steps.v;
+    const int64_t du = steps.du, dv = steps.dv;
+    const uint32_t slack = steps.slack, clear = steps.clear;
+    int shown = -1;  // the texel of `word`, none yet
+    uint32_t word = 0;
+    for (; px <= last; ++px, u += du, v += dv) {
+        if (static_cast<uint32_t>(u) - slack >= clear || static_cast<uint32_t>(v) - slack >= clear) break;
+        const int iu = std::clamp(static_cast<int>(u >> 32), steps.uFirst, steps.uLast);
+        const int iv = std::clamp(static_cast<int>(v >> 32), steps.vFirst, steps.vLast);
+        const int at = (iv & kTexMask) * kTextureSize + (iu & kTexMask);
+        if (Untinted) {
+            word = tex[at];
+        } else if (at != shown) {  // a wide texel is tinted once for its stretch
+            shown = at;
+            word = TintedWord<M>(tex[at], tint);
+        }
+        words[px] = word;
+    }
+    return px;
 }
 
 template <Mode M>
@@ -328,6 +379,18 @@ void DrawTriangle(const double* tx, const double* ty, const Quad& q, const uint3
     const double du = m.vy / m.det * srcW, dv = -m.uy / m.det * srcH;  // per pixel along a row
     const double slack = SteppingSlack(m);
     const double sampleSlack = slack * 256;  // bilinear weights come in 256ths of a texel
+    // The same in 32.32 fixed point, with the roundings of the steps (half a
+    // unit each, over a screen's width of them) added to the slack; a
+    // stepped fraction f is clear of the texel's edges when
+    // slack <= f < 2^32 - slack, that is f - slack < 2^32 - 2 slack.
+    const bool stepsFit = std::fabs(du) < kFixedRange && std::fabs(dv) < kFixedRange;
+    const int64_t fixedDu = stepsFit ? std::llround(du * 4294967296.0) : 0;
+    const int64_t fixedDv = stepsFit ? std::llround(dv * 4294967296.0) : 0;
+    const double slackUnits = std::ceil(slack * 4294967296.0) + kScreenWidth + 2;
+    const uint32_t fixedSlack = slackUnits < 1073741824.0 ? static_cast<uint32_t>(slackUnits) : 1073741824u;
+    const uint32_t fixedClear = static_cast<uint32_t>(4294967296.0 - 2.0 * fixedSlack);
+    // Untinted normal drawing takes the texels as they are (see TintedWord).
+    const bool untinted = M == Mode::Normal && (tint.a & tint.r & tint.g & tint.b) == 255;
     uint32_t* fb = Framebuffer();
     Line line;
 
@@ -336,40 +399,49 @@ void DrawTriangle(const double* tx, const double* ty, const Quad& q, const uint3
         int first = x0, last = x1;
         for (const EdgeTest& e : edges) NarrowToEdge(e, sy, &first, &last);
         if (first > last) continue;
-        double u, v;
-        TexelCoordinates(m, Centre(first), sy, &u, &v);
-        uint32_t all = 0xFFFFFFFFu;
+        double u0, v0;
+        TexelCoordinates(m, Centre(first), sy, &u0, &v0);
         if (bilinear) {
+            double u = u0, v = v0;
             for (int px = first; px <= last; ++px, u += du, v += dv) {
                 double su = u, sv = v;
                 if (!ClearOfBoundaries((u - 0.5) * 256, sampleSlack) || !ClearOfBoundaries((v - 0.5) * 256, sampleSlack))
                     TexelCoordinates(m, Centre(px), sy, &su, &sv);
                 line.words[px] = TintedWord<M>(SampleBilinear(tex, su, sv), tint);
-                all &= line.words[px];
             }
         } else {
-            int shownU = srcX - 1, shownV = srcY - 1;  // no texel yet
-            uint32_t word = 0;
-            for (int px = first; px <= last; ++px, u += du, v += dv) {
+            // Stepped in 32.32 fixed point: each step adds the same integer,
+            // so the coordinates stay within a hair of the computed ones
+            // and the texel and the distance to its edges are a shift and
+            // a mask away.
+            constexpr double kOne = 4294967296.0;  // 1 << 32
+            const double uEnd = u0 + (last - first) * du, vEnd = v0 + (last - first) * dv;
+            const bool steppable = stepsFit && fixedSlack < kOne / 4 && std::fabs(u0) < kFixedRange &&
+                                   std::fabs(v0) < kFixedRange && std::fabs(uEnd) < kFixedRange &&
+                                   std::fabs(vEnd) < kFixedRange;
+            FixedSteps steps{steppable ? std::llround(u0 * kOne) : 0, steppable ? std::llround(v0 * kOne) : 0,
+                             fixedDu, fixedDv, fixedSlack, fixedClear, srcX, srcX + srcW - 1, srcY, srcY + srcH - 1};
+            for (int px = first; px <= last;) {
+                if (steppable) {
+                    const int next = untinted ? StepTexels<M, true>(steps, tex, tint, line.words, px, last)
+                                              : StepTexels<M, false>(steps, tex, tint, line.words, px, last);
+                    steps.u += (next - px) * fixedDu;
+                    steps.v += (next - px) * fixedDv;
+                    px = next;
+                    if (px > last) break;
+                }
+                // Near a texel's edge (or too far out to step): computed afresh.
                 int iu, iv;
-                if (ClearOfBoundaries(u, slack) && ClearOfBoundaries(v, slack)) {
-                    iu = std::clamp(FloorToInt(u), srcX, srcX + srcW - 1);
-                    iv = std::clamp(FloorToInt(v), srcY, srcY + srcH - 1);
-                } else {
-                    NearestTexel(m, Centre(px), sy, &iu, &iv);
-                }
-                if (iu != shownU || iv != shownV) {  // wide texels: tinted once for the stretch
-                    shownU = iu;
-                    shownV = iv;
-                    word = TintedWord<M>(tex[(iv & kTexMask) * kTextureSize + (iu & kTexMask)], tint);
-                }
-                line.words[px] = word;
-                all &= word;
+                NearestTexel(m, Centre(px), sy, &iu, &iv);
+                line.words[px] = TintedWord<M>(tex[(iv & kTexMask) * kTextureSize + (iu & kTexMask)], tint);
+                ++px;
+                steps.u += fixedDu;
+                steps.v += fixedDv;
             }
         }
         line.first = first;
         line.last = last;
-        Finish<M>(line, all);
+        Finish<M>(line, false);
         DrawLine<M>(fb + py * kScreenWidth, line);
     }
 }
