@@ -324,15 +324,31 @@ inline bool ClearOfBoundaries(double w, double slack) {
 struct FixedSteps {
     int64_t u, v, du, dv;
     uint32_t slack, clear;
-    int uFirst, uLast, vFirst, vLast;
+    int uFirst, vFirst;
+    unsigned uSpan, vSpan;  // the texel rectangle: uFirst .. uFirst + uSpan, likewise v
 };
 
-// Lays out the texels of pixels px..last from the stepped coordinates, up
-// to the first pixel whose coordinates lie too near a texel's edge to be
-// trusted; returns that pixel (last + 1 when there is none). The steps
-// themselves are left where they were.
+// One line word onto one pixel; in normal blending an opaque word is
+// simply taken and a transparent one leaves the pixel.
+template <Mode M>
+inline void Put(uint32_t& dst, uint32_t word) {
+    if (M == Mode::Normal) {
+        const uint32_t a = word >> 24;
+        if (a == 255) dst = word;
+        else if (a != 0) dst = BlendWord<M>(dst, word);
+    } else {
+        dst = BlendWord<M>(dst, word);
+    }
+}
+
+// Draws the texels of pixels px..last of the row from the stepped
+// coordinates, up to the first pixel whose coordinates lie too near a
+// texel's edge to be trusted (or outside the texel rectangle, or, untinted,
+// whose texel is partly transparent); returns that pixel (last + 1 when there is none). The
+// steps themselves are left where they were.
+// Kept out of line: on its own the loop keeps all it needs in registers.
 template <Mode M, bool Untinted>
-int StepTexels(const FixedSteps& steps, const uint32_t* tex, const Tint& tint, uint32_t* words, int px, int last) {
+[[gnu::noinline]] int StepTexels(const FixedSteps& steps, const uint32_t* tex, const Tint& tint, uint32_t* row, int px, int last) {
     int64_t u = steps.u, v = steps.v;
     const int64_t du = steps.du, dv = steps.dv;
     const uint32_t slack = steps.slack, clear = steps.clear;
@@ -340,16 +356,23 @@ int StepTexels(const FixedSteps& steps, const uint32_t* tex, const Tint& tint, u
     uint32_t word = 0;
     for (; px <= last; ++px, u += du, v += dv) {
         if (static_cast<uint32_t>(u) - slack >= clear || static_cast<uint32_t>(v) - slack >= clear) break;
-        const int iu = std::clamp(static_cast<int>(u >> 32), steps.uFirst, steps.uLast);
-        const int iv = std::clamp(static_cast<int>(v >> 32), steps.vFirst, steps.vLast);
+        const int iu = static_cast<int>(u >> 32), iv = static_cast<int>(v >> 32);
+        // Outside the texel rectangle (rounding at the quad's edge) the caller clamps.
+        if (static_cast<unsigned>(iu - steps.uFirst) > steps.uSpan || static_cast<unsigned>(iv - steps.vFirst) > steps.vSpan)
+            break;
         const int at = (iv & kTexMask) * kTextureSize + (iu & kTexMask);
-        if (Untinted) {
+        if (Untinted) {  // the colour-keyed pictures: opaque or transparent texels
             word = tex[at];
-        } else if (at != shown) {  // a wide texel is tinted once for its stretch
+            const uint32_t a = word >> 24;
+            if (a == 255) row[px] = word;
+            else if (a != 0) break;  // blended, like any other pixel left to the caller
+            continue;
+        }
+        if (at != shown) {  // a wide texel is tinted once for its stretch
             shown = at;
             word = TintedWord<M>(tex[at], tint);
         }
-        words[px] = word;
+        Put<M>(row[px], word);
     }
     return px;
 }
@@ -399,6 +422,7 @@ void DrawTriangle(const double* tx, const double* ty, const Quad& q, const uint3
         int first = x0, last = x1;
         for (const EdgeTest& e : edges) NarrowToEdge(e, sy, &first, &last);
         if (first > last) continue;
+        uint32_t* row = fb + py * kScreenWidth;
         double u0, v0;
         TexelCoordinates(m, Centre(first), sy, &u0, &v0);
         if (bilinear) {
@@ -409,6 +433,10 @@ void DrawTriangle(const double* tx, const double* ty, const Quad& q, const uint3
                     TexelCoordinates(m, Centre(px), sy, &su, &sv);
                 line.words[px] = TintedWord<M>(SampleBilinear(tex, su, sv), tint);
             }
+            line.first = first;
+            line.last = last;
+            Finish<M>(line, false);
+            DrawLine<M>(row, line);
         } else {
             // Stepped in 32.32 fixed point: each step adds the same integer,
             // so the coordinates stay within a hair of the computed ones
@@ -420,29 +448,26 @@ void DrawTriangle(const double* tx, const double* ty, const Quad& q, const uint3
                                    std::fabs(v0) < kFixedRange && std::fabs(uEnd) < kFixedRange &&
                                    std::fabs(vEnd) < kFixedRange;
             FixedSteps steps{steppable ? std::llround(u0 * kOne) : 0, steppable ? std::llround(v0 * kOne) : 0,
-                             fixedDu, fixedDv, fixedSlack, fixedClear, srcX, srcX + srcW - 1, srcY, srcY + srcH - 1};
+                             fixedDu, fixedDv, fixedSlack, fixedClear, srcX, srcY,
+                             static_cast<unsigned>(srcW - 1), static_cast<unsigned>(srcH - 1)};
             for (int px = first; px <= last;) {
                 if (steppable) {
-                    const int next = untinted ? StepTexels<M, true>(steps, tex, tint, line.words, px, last)
-                                              : StepTexels<M, false>(steps, tex, tint, line.words, px, last);
+                    const int next = untinted ? StepTexels<M, true>(steps, tex, tint, row, px, last)
+                                              : StepTexels<M, false>(steps, tex, tint, row, px, last);
                     steps.u += (next - px) * fixedDu;
                     steps.v += (next - px) * fixedDv;
                     px = next;
                     if (px > last) break;
                 }
-                // Near a texel's edge (or too far out to step): computed afresh.
+                // Left to the rules: computed afresh, clamped, blended.
                 int iu, iv;
                 NearestTexel(m, Centre(px), sy, &iu, &iv);
-                line.words[px] = TintedWord<M>(tex[(iv & kTexMask) * kTextureSize + (iu & kTexMask)], tint);
+                Put<M>(row[px], TintedWord<M>(tex[(iv & kTexMask) * kTextureSize + (iu & kTexMask)], tint));
                 ++px;
                 steps.u += fixedDu;
                 steps.v += fixedDv;
             }
         }
-        line.first = first;
-        line.last = last;
-        Finish<M>(line, false);
-        DrawLine<M>(fb + py * kScreenWidth, line);
     }
 }
 
