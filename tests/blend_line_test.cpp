@@ -45,6 +45,40 @@ TEST(BlendLineTest, FourPixelsAtATimeGiveWhatOnePixelAtATimeGives) {
     CheckAgainstOnePixelAtATime<BlendMode::Darken>("darkening");
 }
 
+// The shortcuts of normal blending give what blending word by word gives,
+// on the lines they are taken for, and the lines are sorted rightly.
+TEST(BlendLineTest, NormalShortcutsGiveWhatBlendingWordByWordGives) {
+    std::mt19937 random(9);
+    for (int count = 0; count <= 19; ++count) {
+        for (int round = 0; round < 200; ++round) {
+            std::vector<uint32_t> dst(count), cutOut(count), one(count, RandomWord<BlendMode::Normal>(random));
+            for (int i = 0; i < count; ++i) {
+                dst[i] = (random() % 8 ? 0xFF000000u : 0u) | (random() & 0xFFFFFF);
+                cutOut[i] = random() % 3 ? (random() % 2 ? 0xFF000000u : 0u) | (random() & 0xFFFFFF) : 0u;
+            }
+            std::vector<uint32_t> expected = dst, got = dst;
+            BlendLinePortable<BlendMode::Normal>(expected.data(), cutOut.data(), count);
+            CutOutLine(got.data(), cutOut.data(), count);
+            ASSERT_EQ(got, expected) << "cut out, " << count << " pixels";
+            expected = got = dst;
+            BlendLinePortable<BlendMode::Normal>(expected.data(), one.data(), count);
+            BlendOneWord(got.data(), one.empty() ? 0 : one[0], count);
+            ASSERT_EQ(got, expected) << "one word " << std::hex << (one.empty() ? 0 : one[0]) << ", " << count;
+            // Sorting: a word of partial alpha anywhere makes a line mixed.
+            std::vector<uint32_t> line = cutOut;
+            const LineAlphas kind = Classify(line.data(), count);
+            ASSERT_EQ(kind, ClassifyPortable(line.data(), count));
+            bool allOpaque = true;
+            for (uint32_t w : line) allOpaque &= (w >> 24) == 255;
+            ASSERT_EQ(kind, allOpaque ? LineAlphas::Opaque : LineAlphas::OpaqueOrClear);
+            if (count > 0) {
+                line[random() % count] = 0x80123456u;
+                ASSERT_EQ(Classify(line.data(), count), LineAlphas::Mixed) << count << " pixels";
+            }
+        }
+    }
+}
+
 TEST(BlendLineTest, TheBlendRules) {
     struct Case {
         uint32_t dst, (*word)(), expected;
