@@ -35,6 +35,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(HeadlessStart(1));
         HeadlessRun(2);  // the scene machine's first step turns the sound option on
+        OptionFlags.sound = 1;  // ... in a fresh process; a test before may have turned it off
         HeadlessCaptureAudio(true);
     }
     void TearDown() override { HeadlessStop(); }
