@@ -107,9 +107,12 @@ void RenderSteps(loudness::Meter& meter, int steps) {
     }
 }
 
-void PrintPiece(const char* path, const loudness::Figures& f) {
-    std::printf("%-16s integrated %6s LUFS  loudest 400 ms %6s LUFS  true peak %6s dBTP\n", path,
-                Level(f.integrated).c_str(), Level(f.maxMomentary).c_str(), Level(f.truePeak).c_str());
+// A tune by its integrated loudness; an effect, shorter than a loudness
+// block, by its loudest 400 ms (the momentary loudness it reaches).
+void PrintPiece(const char* path, const loudness::Figures& f, bool tune) {
+    const std::string integrated = tune ? "integrated " + Level(f.integrated) + " LUFS" : "";
+    std::printf("%-16s %-22s loudest 400 ms %6s LUFS  true peak %6s dBTP\n", path, integrated.c_str(),
+                Level(f.maxMomentary).c_str(), Level(f.truePeak).c_str());
 }
 
 // Every tune once through, every effect once, each alone through the mixer.
@@ -132,7 +135,7 @@ int Pieces() {
             if (!BackendMusicPosition(&current, &total) || (total > 0 && current >= total)) break;
         }
         RenderSteps(meter, 60);
-        PrintPiece(tune, meter.Result());
+        PrintPiece(tune, meter.Result(), true);
     }
     StopMusic();
     const char* effects[] = {"sound/ok.wav",   "sound/hit1.wav", "sound/hit2.wav", "sound/hit3.wav",
@@ -145,7 +148,7 @@ int Pieces() {
         loudness::Meter meter(kMixerRate);
         PlaySound(slot);
         RenderSteps(meter, 30);
-        PrintPiece(effects[slot], meter.Result());
+        PrintPiece(effects[slot], meter.Result(), false);
     }
     ReleaseMusic();
     ReleaseSound();
