@@ -68,11 +68,12 @@ void DeletePlayer() {
     fluid_synth_set_sample_rate(synth, float(kMixerRate));
 #pragma GCC diagnostic pop
     constexpr int kDieAwayFrames = 1024;  // 23 ms
+    constexpr int kScratchFrames = 64;
     const int block = fluid_synth_get_internal_bufsize(synth);
     int frames = static_cast<int>((block - framesWritten % block) % block) + kDieAwayFrames;
-    float scratch[64 * kMixerChannels];
+    float scratch[kScratchFrames * kMixerChannels];
     while (frames > 0) {
-        const int n = std::min(frames, 64);
+        const int n = std::min(frames, kScratchFrames);
         fluid_synth_write_float(synth, n, scratch, 0, kMixerChannels, scratch, 1, kMixerChannels);
         frames -= n;
     }
