@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/reset_scope.h"
+
 inline constexpr int kRoadLineSize = 256;
 
 // The line being built, Shift-JIS; cleared before every new line.

@@ -13,24 +13,7 @@
 #include "platform/widgets.h"
 
 char newsText[kNewsTextSize];
-
-namespace {
-
-enum BannerState : int32_t {
-    BannerNone = 0,
-    BannerWaiting = 1,  // sliding in, then waiting for a click
-    BannerFading = 2,
-};
-
-
-struct NewsBannerRecord {
-    int32_t state = BannerNone;
-    float position = 0;  // the text's x while sliding in, its alpha while fading
-};
-
-NewsBannerRecord banner;
-
-}  // namespace
+NewsBannerRecord NewsBanner;
 
 void ClearNews() { std::memset(newsText, 0, sizeof newsText); }
 
@@ -39,24 +22,24 @@ void ShowNews() {
     // Whatever a caller wrote, the banner reads a terminated text.
     newsText[kNewsTextSize - 1] = 0;
     TextToSlot(NewsSlot, newsText);
-    banner.position = 480;
-    banner.state = BannerWaiting;
+    NewsBanner.position = 480;
+    NewsBanner.state = BannerWaiting;
 }
 
 void NewsBannerStep() {
-    switch (banner.state) {
+    switch (NewsBanner.state) {
         case BannerWaiting: {
-            banner.position = (banner.position - 1) * 0.8f;
-            const float p = banner.position;
+            NewsBanner.position = (NewsBanner.position - 1) * 0.8f;
+            const float p = NewsBanner.position;
             FillRect(0, 0, 480, 320, 10, 10, 10, 80, 0);
             // A click counts only once the line has come to rest, so a click
             // meant for something else does not dismiss news unread.
             if (p < 0) {
-                banner.position = 0;
+                NewsBanner.position = 0;
                 const PointerStateRecord& pointer = GetPointerState();
                 if (pointer.pressed || pointer.released) {
-                    banner.state = BannerFading;
-                    banner.position = 255;
+                    NewsBanner.state = BannerFading;
+                    NewsBanner.position = 255;
                 }
             }
             FillRect(0, 64, 480, 32, 10, 10, 10, 200, 0);
@@ -67,29 +50,29 @@ void NewsBannerStep() {
             break;
         }
         case BannerFading:
-            banner.position -= 20;
-            if (banner.position < 0) {
-                banner.state = BannerNone;
+            NewsBanner.position -= 20;
+            if (NewsBanner.position < 0) {
+                NewsBanner.state = BannerNone;
                 break;
             }
-            DrawTextSlot(0, 64, 2, 2, 0, NewsSlot, 255, 255, 255, static_cast<uint8_t>(banner.position), 0, 0);
+            DrawTextSlot(0, 64, 2, 2, 0, NewsSlot, 255, 255, 255, static_cast<uint8_t>(NewsBanner.position), 0, 0);
             break;
         default: break;
     }
 }
 
-bool NewsBannerShown() { return banner.state != BannerNone; }
+bool NewsBannerShown() { return NewsBanner.state != BannerNone; }
 
-bool NewsBannerWaitingForClick() { return banner.state == BannerWaiting && banner.position == 0; }
+bool NewsBannerWaitingForClick() { return NewsBanner.state == BannerWaiting && NewsBanner.position == 0; }
 
 void ResetNews(ResetScope scope) {
     if (scope == ResetScope::NewGame) return;
     ClearNews();
-    banner = NewsBannerRecord{};
+    NewsBanner = NewsBannerRecord{};
 }
 
 void HashNews(StateHash& hash) {
     hash.Bytes(newsText, sizeof newsText);
-    hash.Int(banner.state);
-    hash.Float(banner.position);
+    hash.Int(NewsBanner.state);
+    hash.Float(NewsBanner.position);
 }

@@ -2,12 +2,28 @@
 // waits for a click; the road stands still while it is shown.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/reset_scope.h"
+
 struct StateHash;
 
 inline constexpr int kNewsTextSize = 128;
 
 extern char newsText[kNewsTextSize];  // Shift-JIS, NUL-terminated
+
+enum BannerState : int32_t {
+    BannerNone = 0,
+    BannerWaiting = 1,  // sliding in, then waiting for a click
+    BannerFading = 2,
+};
+
+struct NewsBannerRecord {
+    int32_t state = BannerNone;
+    float position = 0;  // the text's x while sliding in, its alpha while fading
+};
+
+extern NewsBannerRecord NewsBanner;
 
 void ClearNews();
 void ShowNews();

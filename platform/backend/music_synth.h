@@ -10,6 +10,9 @@
 // music source. False (and music stays silent) without a soundfont.
 bool BackendMusicOpen();
 void BackendMusicClose();
+// The one soundfont looked for from now on; nullptr for the system's own.
+// For tests, which need a soundfont that is not there.
+void BackendSetSoundfont(const char* path);
 
 // Plays a standard MIDI file held in memory (copied) from its beginning,
 // replacing what played before. False when nothing can play it.
