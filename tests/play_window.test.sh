@@ -5,12 +5,15 @@
 # waited for and clicked away, the first hero sent out and the road
 # fast-forwarded into the first fight. SDL's disk audio driver writes what
 # the game plays into a file: after the fight starts there must be sound.
-# Screenshots go to the build folder; Escape ends the game.
+# Every wait is on the game's own state, read with gdb (tests/x11_session.sh);
+# the screenshots show each moment and check that it looks as it should.
+# Escape ends the game.
 set -uo pipefail
 build=${1:?usage: play_window.test.sh BUILD_DIR}
 build=$(cd "$build" && pwd)
 source "$(dirname "$0")/x11_session.sh"
 need sox || fail "sox is needed for stand-in sounds"
+need gdb || fail "gdb is needed to read the game's state"
 start_x11
 tmp=$(mktemp -d)
 trap 'stop_x11; rm -rf "$tmp"' EXIT
@@ -28,17 +31,13 @@ for n in 1 2 3 4 5 6 7; do
         sox -n -r 44100 -c 2 -b 16 "$tmp/game/sound/hit$n.wav" synth 0.2 square $((200 + 40 * n)) vol 0.5
 done
 
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/audio.raw" "$tmp/game/quorvath" 2>"$tmp/game.err" &
+game_err="$tmp/game.err"
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/audio.raw" "$tmp/game/quorvath" 2>"$game_err" &
 game=$!
 wid=$(find_game_window) || exit 1
 xdotool windowfocus "$wid"
+game_readable || fail "gdb cannot read the game's state here (ptrace not allowed?)"
 
-# A click at a logical point: pressed for a tenth of a second, as a hand does.
-click() {
-    xdotool mousemove --window "$wid" $(($1 * 2)) $(($2 * 2)) mousedown 1
-    sleep 0.1
-    xdotool mouseup 1
-}
 shot() {
     import -window "$wid" "$build/play_$1.png" 2>/dev/null || fail "no screenshot of the $1"
 }
@@ -51,67 +50,66 @@ whiteness() {
     convert "$build/play_$1.png" -crop "$(($4 * 2))x$(($5 * 2))+$(($2 * 2))+$(($3 * 2))" \
         -fill black +opaque white -format '%[fx:mean]' info:
 }
-alive() { kill -0 "$game" 2>/dev/null || fail "the game has ended: $(tail -n 3 "$tmp/game.err")"; }
-# A machine under load runs the game's steps later than the clock on the
-# wall: the test waits for what it should see, up to a limit, instead of
-# trusting a fixed delay.
-wait_for() {  # SECONDS WHAT TEST...
-    local limit=$1 what=$2
-    shift 2
-    for _ in $(seq $((limit * 4))); do
-        alive
-        "$@" && return 0
-        sleep 0.25
-    done
-    fail "no $what within $limit s"
+# The game's own moments.
+title_ready() { game_is Scene SceneId::Title && game_is SceneStage 1; }
+news_at_rest() { [ "$(game_value NewsBanner.state NewsBanner.position | tr '\n' ' ')" = "1 0 " ]; }
+no_news() { game_is NewsBanner.state 0; }
+# The kingdom must stand all the way: a lost kingdom ends the test at once,
+# with what it shows, rather than passing for the moment waited for.
+still_running() {
+    local phase
+    phase=$(game_value Campaign.phase)
+    [ "$phase" = "CampaignPhase::Running" ] || { shot lost; fail "the game is no longer running ($phase): see $build/play_lost.png"; }
 }
-# The news: a dark band across the screen with a white line in it.
+visiting() { still_running && game_is Campaign.VisitStage "$1"; }
+audience_open() { visiting Visit::Audience && no_news; }
+# A dark band across the screen with a white line in it: the news, as shown.
 news_in() {  # SHOT
-    shot "$1"
     awk -v b="$(brightness "$1" 0 64 480 32)" -v w="$(whiteness "$1" 0 64 480 32)" \
         'BEGIN { exit !(b < 0.3 && w > 0.01) }'
 }
-news_shown() { news_in news; }
-news_gone() { ! news_in after_news; }
-# The throne's command buttons have appeared where nothing stood before.
+# The throne's buttons, where nothing stood while no hero was before the king.
 buttons_place() { convert "$build/play_$1.png" -crop 224x160+624+336 +repage "$tmp/$1_buttons.png"; }
-audience_shown() {
-    shot audience
-    buttons_place audience
+buttons_changed() {
     local changed
-    changed=$(compare -metric AE "$tmp/idle_buttons.png" "$tmp/audience_buttons.png" null: 2>&1)
+    changed=$(compare -metric AE "$tmp/$1_buttons.png" "$tmp/$2_buttons.png" null: 2>&1)
     [ "${changed%%.*}" -gt 4000 ] 2>/dev/null
 }
 audio_bytes() { stat -c %s "$tmp/audio.raw" 2>/dev/null || echo 0; }
 # Bytes of sound (not silence) written by the audio device after an offset.
 sound_after() { tail -c +$(($1 + 1)) "$tmp/audio.raw" | tr -d '\0' | wc -c; }
-sound_since_start_of_fight() { [ "$(sound_after "$before")" -gt 1000 ]; }
+sound_since_start_of_fight() { still_running && [ "$(sound_after "$before")" -gt 1000 ]; }
 
-sleep 1.5  # the boot steps and the title's fade-in
+game_wait 120 "title with its buttons" title_ready
 shot title
 echo "screenshot: $build/play_title.png"
-click 176 248  # the start button
-wait_for 20 "news" news_shown
+game_click 176 248  # the start button
+game_wait 120 "game started" game_is Scene SceneId::Kingdom
+game_wait 120 "opening news at rest" news_at_rest
+shot news
+news_in news || fail "the news band does not show (brightness $(brightness news 0 64 480 32))"
 echo "screenshot: $build/play_news.png (the news band's brightness: $(brightness news 0 64 480 32))"
-sleep 0.6  # it takes clicks once it has come to rest
-for _ in 1 2 3; do
-    click 240 120  # the news away
-    sleep 0.5
-    news_gone && break
-done
-news_gone || fail "the news did not go away"
+game_click 240 120  # the news away
+game_wait 120 "news gone" no_news
+game_wait 60 "frame without the news" eval 'shot after_news && ! news_in after_news'
 shot idle
 buttons_place idle
-wait_for 20 "audience at the throne" audience_shown
+game_wait 120 "audience at the throne" audience_open
+game_wait_steps 2  # the buttons are drawn from the audience's first step on
+shot audience
+buttons_place audience
+buttons_changed idle audience || fail "no buttons before the king in the audience: see $build/play_audience.png"
 echo "screenshot: $build/play_audience.png"
-click 392 192  # send him out
-sleep 1        # the click's own sound dies away
+game_click 392 192  # send him out
+game_wait 120 "hero walking out" visiting Visit::WalkOut
+game_wait 120 "hero on the road" eval 'still_running && ! game_is Campaign.VisitStage Visit::WalkOut'
+game_wait_steps 60  # the click's own sound dies away
 
 # From here only the road can make a sound: no button is clicked and no music
 # plays until the merchant is called.
 before=$(audio_bytes)
 xdotool mousemove --window "$wid" 894 384 mousedown 1  # fast-forward, held
-wait_for 30 "sound from the first fight" sound_since_start_of_fight
+game_wait 300 "sound from the first fight" sound_since_start_of_fight
 shot fight
 xdotool mouseup 1
 echo "screenshot: $build/play_fight.png"

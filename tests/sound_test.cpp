@@ -364,6 +364,12 @@ TEST(AudioDevice, CallbackRendersTheMixerToTheDevice) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
     setenv("SDL_DISKAUDIODELAY", "1", 1);
+    // The tests after this one in the same process open no device of their own.
+    struct Unset {
+        ~Unset() {
+            for (const char* name : {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE", "SDL_DISKAUDIODELAY"}) unsetenv(name);
+        }
+    } unset;
     SetMixerHeadless(false);
     const std::string path = dir.File("ramp.wav");
     ASSERT_TRUE(fixtures::WriteFile(path, fixtures::RampWav(4410, 8000, 0)));

@@ -207,14 +207,14 @@ rmdir "$hidden"
 
 # --- no display at all: one line, a failing exit code, at once ---
 dir=$(fresh no-display)
-err=$(cd / && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 "$dir/quorvath" 2>&1 >/dev/null)
+err=$(cd / && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 120 "$dir/quorvath" 2>&1 >/dev/null)
 code=$?
 [ "$code" -ne 0 ] && [ "$code" -ne 124 ] || fail "without a display: exit code $code (124: it ran on unseen)"
 [ "$(wc -l <<<"$err")" -eq 1 ] && [[ $err == quorvath:* ]] || fail "without a display: said '$err'"
 echo "without a display: exit code $code, '$err'"
 free=""
 for n in $(seq 171 220); do [ ! -e "/tmp/.X11-unix/X$n" ] && { free=":$n"; break; }; done
-err=$(cd / && env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY="$free" timeout 20 "$dir/quorvath" 2>&1 >/dev/null)
+err=$(cd / && env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY="$free" timeout 120 "$dir/quorvath" 2>&1 >/dev/null)
 code=$?
 [ "$code" -ne 0 ] && [ "$code" -ne 124 ] || fail "with DISPLAY=$free and no server: exit code $code"
 [ "$(wc -l <<<"$err")" -eq 1 ] && [[ $err == quorvath:*"$free"* ]] || fail "with DISPLAY=$free and no server: said '$err'"

@@ -35,7 +35,7 @@ other_windows() {
 # One message box comes up and is closed with Return; the game runs on.
 one_message_box() {  # NAME
     local box=""
-    for _ in $(seq 100); do
+    for _ in $(seq 600); do
         box=$(other_windows "$wid" | head -n 1)
         [ -n "$box" ] && break
         sleep 0.1
@@ -47,17 +47,12 @@ one_message_box() {  # NAME
     [ "$(other_windows "$wid" | wc -l)" -eq 1 ] || fail "more than one message box"
     xdotool windowfocus "$box" 2>/dev/null
     xdotool key --window "$box" Return
-    for _ in $(seq 50); do [ -z "$(other_windows "$wid")" ] && break; sleep 0.1; done
+    for _ in $(seq 600); do [ -z "$(other_windows "$wid")" ] && break; sleep 0.1; done
     [ -z "$(other_windows "$wid")" ] || fail "the message box did not close on Return"
     # Every picture is loaded before the first step: once steps run (the
     # window has the focus), no other box can come.
     xdotool windowfocus "$wid"
-    for _ in $(seq 300); do
-        kill -0 "$game" 2>/dev/null || fail "the game ended after the message box"
-        [ "$(gdb -q -batch -p "$game" -ex 'print FrameCounter' 2>/dev/null | sed -n 's/^\$1 = //p')" -gt 0 ] 2>/dev/null &&
-            break
-        sleep 0.2
-    done
+    game_wait 120 "first step after the message box" game_ran_steps 0 1
     [ -z "$(other_windows "$wid")" ] || fail "a second message box came up"
 }
 heading="quorvath: These pictures could not be loaded; the game goes on without them:"
@@ -97,8 +92,9 @@ copy_game no-audio
 SDL_AUDIODRIVER=alsa AUDIODEV=hw:77 "$work/no-audio/quorvath" 2>"$work/no-audio.err" &
 game=$!
 wid=$(find_game_window)
-sleep 2
-kill -0 "$game" 2>/dev/null || fail "the game ended without a sound device"
+# A second of the game: every service started before its first step.
+xdotool windowfocus "$wid"
+game_wait 120 "second of the game without a sound device" game_ran_steps 0 60
 [ -z "$(other_windows "$wid")" ] || fail "a window other than the game's appeared without a sound device"
 [ -s "$work/no-audio.err" ] && fail "without a sound device the game said: $(cat "$work/no-audio.err")"
 escape_ends_game "$wid"

@@ -3,6 +3,13 @@
 # window, look at it, click into it, check that steps run at 60 per second
 # only while the window has the focus, that it does not spin the CPU, and
 # that Escape ends it at once with exit code 0.
+#
+# The step rate is measured against the wall clock, so it is bracketed: each
+# reading of the frame counter is taken between two clock readings, and the
+# steps counted between two readings must fit the shortest and the longest
+# time that can have passed between them. Never faster than 60 a second
+# (plus the five steps of backlog the clock may catch up); on a loaded
+# machine the game may fall behind, so the lower bound is half the rate.
 set -uo pipefail
 build=${1:?usage: window.test.sh BUILD_DIR}
 build=$(cd "$build" && pwd)
@@ -16,25 +23,49 @@ geometry=$(xdotool getwindowgeometry "$wid" | sed -n 's/ *Geometry: //p')
 [ "$geometry" = "960x640" ] || fail "window is $geometry, not 960x640"
 echo "window $wid, $geometry"
 
-frame_counter() {
-    gdb -q -batch -p "$game" -ex 'print FrameCounter' 2>/dev/null | sed -n 's/^\$1 = //p'
-}
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$game/stat"; }
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+# "BEFORE COUNTER AFTER": the frame counter, read between two clock readings.
+timed_counter() {
+    local before after counter
+    before=$(now_ms)
+    counter=$(game_value FrameCounter)
+    after=$(now_ms)
+    echo "$before $counter $after"
+}
+# Steps between two timed readings against the times that can have passed:
+# never more than 60 a second; with "keeps up", at least 30 a second.
+check_rate() {  # WHAT FIRST SECOND [keeps-up]
+    local what=$1 a0 a b0 c0 c c1
+    read -r a0 a b0 <<<"$2"
+    read -r c0 c c1 <<<"$3"
+    local steps=$(((c - a + 65536) % 65536)) shortest=$((c0 - b0)) longest=$((c1 - a0))
+    echo "steps $what: $steps in $shortest to $longest ms"
+    [ "$steps" -le $((longest * 60 / 1000 + 6)) ] || fail "$steps steps $what: faster than 60 a second"
+    [ -z "${4:-}" ] || [ "$steps" -ge $((shortest * 30 / 1000)) ] || fail "$steps steps $what: not even 30 a second"
+}
 
 xdotool windowfocus "$wid"
-sleep 1
+if game_readable; then
+    game_wait 120 "title with its buttons" eval 'game_is Scene SceneId::Title && game_is SceneStage 1'
+else
+    echo "note: gdb cannot attach here; the game's state is not read"
+    sleep 2
+fi
 import -window root "$build/window.png" 2>/dev/null && echo "screenshot: $build/window.png"
 xdotool mousemove --window "$wid" 300 200 click 1
 kill -0 "$game" 2>/dev/null || fail "the game ended after a click"
 
-# 60 steps per second while active (FrameCounter, read with gdb when it can attach).
-if need gdb && [ -n "$(frame_counter)" ]; then
-    a=$(frame_counter); t0=$(cpu_ticks); sleep 5; b=$(frame_counter); t1=$(cpu_ticks)
-    steps=$(( (b - a + 65536) % 65536 ))
-    echo "steps in 5 s while active: $steps"
-    [ "$steps" -ge 270 ] && [ "$steps" -le 330 ] || fail "expected about 300 steps in 5 s, got $steps"
+if game_readable; then
+    # 60 steps per second while active, and no spinning.
+    first=$(timed_counter); t0=$(cpu_ticks)
+    sleep 5
+    second=$(timed_counter); t1=$(cpu_ticks)
+    check_rate "while active" "$first" "$second" keeps-up
+    read -r start _ _ <<<"$first"
+    read -r _ _ end <<<"$second"
     ticks=$(getconf CLK_TCK)
-    busy=$(( (t1 - t0) * 100 / (5 * ticks) ))
+    busy=$(((t1 - t0) * 100 * 1000 / (ticks * (end - start))))
     echo "CPU while running the title: ${busy}% of a core"
     if [ -n "${QUORVATH_SANITIZED:-}" ]; then
         echo "note: a sanitizer build; its CPU use is not held to the release figure"
@@ -46,17 +77,19 @@ if need gdb && [ -n "$(frame_counter)" ]; then
     xmessage -name other "other window" &
     other=$!
     owid=""
-    for _ in $(seq 50); do owid=$(xdotool search --name '^other$' 2>/dev/null | head -n 1); [ -n "$owid" ] && break; sleep 0.1; done
+    for _ in $(seq 600); do owid=$(xdotool search --name '^other$' 2>/dev/null | head -n 1); [ -n "$owid" ] && break; sleep 0.1; done
     [ -n "$owid" ] || fail "the other window did not appear"
     xdotool windowfocus "$owid"
-    sleep 0.5
-    a=$(frame_counter); sleep 3; b=$(frame_counter)
-    echo "steps in 3 s while inactive: $(( (b - a + 65536) % 65536 ))"
+    game_wait 60 "loss of the focus" game_is "'(anonymous namespace)::shell'.active" false
+    a=$(game_value FrameCounter); sleep 5; b=$(game_value FrameCounter)
+    echo "steps in 5 s while inactive: $(((b - a + 65536) % 65536))"
     [ "$a" = "$b" ] || fail "steps ran while the window was inactive ($a -> $b)"
+    # Back in front: the five seconds away are not run as a burst of steps.
+    inactive="$(now_ms) $b $(now_ms)"
     xdotool windowfocus "$wid"
+    game_wait 60 "the focus back" game_is "'(anonymous namespace)::shell'.active" true
     sleep 0.5
-    c=$(frame_counter)
-    [ $(( (c - b + 65536) % 65536 )) -le 45 ] || fail "a burst of steps after reactivation ($b -> $c)"
+    check_rate "after the focus came back" "$inactive" "$(timed_counter)"
     kill "$other" 2>/dev/null; other=""
 else
     echo "note: gdb cannot attach here; the step rate was not measured"

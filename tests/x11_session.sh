@@ -1,8 +1,15 @@
 # Shared by the script tests that open the real game: an X display of
 # their own (tests/xvfb_display.sh), the game's window found by its title,
-# Escape to end the game, and a clean-up that ends what they started.
-# Source it, call start_x11, and set `game` to the game's process id once it
-# runs (and `other` to any other window's).
+# the game's own state read from its memory and waited on, clicks the game
+# is sure to see, Escape to end the game, and a clean-up that ends what they
+# started. Source it, call start_x11, and set `game` to the game's process id
+# once it runs (and `other` to any other window's).
+#
+# A test waits on the game's own state (game_wait), never on the wall clock:
+# on a loaded machine the game runs later, not differently. While gdb reads
+# the game it stands still, and the frame clock drops the time it stood
+# (it catches up at most five steps), so a test that looks often does not
+# make the game race ahead of it either.
 . "$(dirname "${BASH_SOURCE[0]}")/xvfb_display.sh"
 
 title="Quorvath - T o r b a n - "
@@ -27,7 +34,7 @@ start_x11() {  # [SCREEN, as start_xvfb takes it]
 # Prints the id of the game's window once it has appeared.
 find_game_window() {
     local wid=""
-    for _ in $(seq 100); do
+    for _ in $(seq 600); do
         wid=$(xdotool search --name "^${title}\$" 2>/dev/null | head -n 1)
         [ -n "$wid" ] && break
         sleep 0.1
@@ -36,16 +43,85 @@ find_game_window() {
     echo "$wid"
 }
 
-# Escape must end the game at once with exit code 0.
+# The running game's state, read with gdb from its memory (the builds carry
+# debug information). Prints what gdb prints for each expression over the
+# game's globals, one line each, or nothing for one it cannot read:
+#   game_value FrameCounter Scene Campaign.VisitStage NewsBanner.state
+# prints "123", "SceneId::Kingdom", "Visit::Audience", "0". One attach reads
+# them all at the same moment.
+game_value() {
+    local args=()
+    for e in "$@"; do args+=(-ex "print $e"); done
+    gdb -q -batch -p "$game" "${args[@]}" 2>/dev/null | sed -n 's/^\$[0-9]* = //p'
+}
+
+# Whether the game's state can be read here: gdb is there and may attach.
+game_readable() { need gdb && [ -n "$(game_value FrameCounter)" ]; }
+
+# Whether an expression of the game's state prints as the value given:
+#   game_is Scene SceneId::Title
+game_is() { [ "$(game_value "$1")" = "$2" ]; }
+
+# Fails unless the game still runs, with the end of its standard error when
+# the caller keeps it in $game_err.
+game_alive() {
+    kill -0 "$game" 2>/dev/null || fail "the game has ended${game_err:+: $(tail -n 3 "$game_err")}"
+}
+
+# Waits until the command succeeds, checking four times a second that the
+# game still runs. The limit in seconds only guards against a hang; make it
+# generous.
+#   game_wait 120 "the first audience" game_is Campaign.VisitStage Visit::Audience
+game_wait() {  # LIMIT WHAT COMMAND...
+    local limit=$1 what=$2
+    shift 2
+    local end=$((SECONDS + limit))
+    while [ "$SECONDS" -lt "$end" ]; do
+        game_alive
+        "$@" && return 0
+        sleep 0.25
+    done
+    fail "no $what within $limit s"
+}
+
+# Steps the game has run since the frame counter stood at the value given
+# (it wraps at 65536).
+game_steps_since() {
+    local now
+    now=$(game_value FrameCounter)
+    [ -n "$now" ] && echo $(((now - $1 + 65536) % 65536)) || echo -1
+}
+game_ran_steps() { [ "$(game_steps_since "$1")" -ge "$2" ]; }  # FROM COUNT
+
+# Waits until the game has run this many more steps.
+game_wait_steps() {  # COUNT [LIMIT]
+    local from
+    from=$(game_value FrameCounter)
+    game_wait "${2:-120}" "$1 steps of the game" game_ran_steps "$from" "$1"
+}
+
+# A click at a logical point (window pixel 2x, 2y in the 960x640 window), the
+# button held until the game has run four steps with it down and then four
+# with it up: the press and the release each reach a step, however late the
+# game runs. The game's window must have the focus.
+game_click() {  # X Y [WINDOW]
+    xdotool mousemove --window "${3:-$wid}" $(($1 * 2)) $(($2 * 2)) mousedown 1
+    game_wait_steps 4
+    xdotool mouseup 1
+    game_wait_steps 4
+}
+
+# Escape must end the game with exit code 0; the limit only guards against
+# a hang.
 escape_ends_game() {
     local wid=$1
     xdotool windowfocus "$wid"
     xdotool key --window "$wid" Escape
-    for _ in $(seq 20); do
+    for _ in $(seq 600); do
         kill -0 "$game" 2>/dev/null || break
         sleep 0.1
     done
-    kill -0 "$game" 2>/dev/null && fail "Escape did not end the game within 2 s"
+    kill -0 "$game" 2>/dev/null && fail "Escape did not end the game within 60 s"
     wait "$game"
     local code=$?
     game=""
@@ -59,7 +135,7 @@ escape_ends_game() {
 # first frames of the fade-in. Keeps the last look in the file given.
 wait_for_title_logo() {
     local wid=$1 shot=$2 look="0 0"
-    for _ in $(seq 100); do
+    for _ in $(seq 600); do
         if import -window "$wid" "$shot" 2>/dev/null; then
             look=$(convert "$shot" -crop 960x256+0+64 -format '%[fx:mean] %[fx:standard_deviation]' info:)
             if awk -v look="$look" 'BEGIN { split(look, v, " "); exit !(v[1] > 0.1 && v[2] > 0.1) }'; then

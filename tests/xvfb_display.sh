@@ -17,7 +17,8 @@ start_xvfb() {
     Xvfb -displayfd 1 -screen 0 "${1:-1280x800x24}" -noreset >"$number_file" 2>/dev/null &
     xvfb_pid=$!
     local number=""
-    for _ in $(seq 100); do
+    # The limits only guard against a hang: a loaded machine is slow, not wrong.
+    for _ in $(seq 600); do
         number=$(head -n 1 "$number_file")
         [ -n "$number" ] && break
         sleep 0.1
@@ -25,7 +26,7 @@ start_xvfb() {
     rm -f "$number_file"
     [ -n "$number" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
     export DISPLAY=":$number"
-    for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && return 0; sleep 0.1; done
+    for _ in $(seq 600); do xdotool getmouselocation >/dev/null 2>&1 && return 0; sleep 0.1; done
     echo "FAIL: Xvfb did not answer on $DISPLAY"
     exit 1
 }
