@@ -68,12 +68,23 @@ news_in() {  # SHOT
     awk -v b="$(brightness "$1" 0 64 480 32)" -v w="$(whiteness "$1" 0 64 480 32)" \
         'BEGIN { exit !(b < 0.3 && w > 0.01) }'
 }
-# The throne's buttons, where nothing stood while no hero was before the king.
-buttons_place() { convert "$build/play_$1.png" -crop 224x160+624+336 +repage "$tmp/$1_buttons.png"; }
-buttons_changed() {
-    local changed
-    changed=$(compare -metric AE "$tmp/$1_buttons.png" "$tmp/$2_buttons.png" null: 2>&1)
-    [ "${changed%%.*}" -gt 4000 ] 2>/dev/null
+# Whether a shot shows an icon of the button sheet at a logical place, pixel
+# for pixel where the icon is opaque: an icon is drawn at twice its size,
+# nearest texel, untinted. ICON is its cell's top-left corner on the sheet.
+icon_shown() {  # SHOT ICON_X ICON_Y X Y
+    convert "$build/texture/button.bmp" -crop "64x64+$2+$3" +repage -scale 200% "$tmp/icon.png"
+    convert "$tmp/icon.png" -fill white +opaque black "$tmp/mask.png"
+    convert "$build/play_$1.png" -crop "128x128+$(($4 * 2))+$(($5 * 2))" +repage "$tmp/place.png"
+    local off covered
+    off=$(convert "$tmp/place.png" "$tmp/icon.png" -compose difference -composite "$tmp/mask.png" \
+        -compose multiply -composite -format '%[fx:mean]' info:)
+    covered=$(convert "$tmp/mask.png" -format '%[fx:mean]' info:)
+    awk -v off="$off" -v covered="$covered" 'BEGIN { exit !(covered > 0.1 && off / covered < 0.01) }'
+}
+# Equip, sortie and charge before the king (their cells on the sheet, their
+# places in the ButtonRow of the audience).
+audience_buttons_shown() {  # SHOT
+    icon_shown "$1" 128 128 312 168 && icon_shown "$1" 64 128 368 168 && icon_shown "$1" 192 64 368 224
 }
 audio_bytes() { stat -c %s "$tmp/audio.raw" 2>/dev/null || echo 0; }
 # Bytes of sound (not silence) written by the audio device after an offset.
@@ -83,6 +94,8 @@ sound_since_start_of_fight() { still_running && [ "$(sound_after "$before")" -gt
 game_wait 120 "title with its buttons" title_ready
 shot title
 echo "screenshot: $build/play_title.png"
+# The check of the audience's buttons tells a screen without them.
+audience_buttons_shown title && fail "the title passes for the audience's buttons"
 game_click 176 248  # the start button
 game_wait 120 "game started" game_is Scene SceneId::Kingdom
 game_wait 120 "opening news at rest" news_at_rest
@@ -92,13 +105,10 @@ echo "screenshot: $build/play_news.png (the news band's brightness: $(brightness
 game_click 240 120  # the news away
 game_wait 120 "news gone" no_news
 game_wait 60 "frame without the news" eval 'shot after_news && ! news_in after_news'
-shot idle
-buttons_place idle
 game_wait 120 "audience at the throne" audience_open
 game_wait_steps 2  # the buttons are drawn from the audience's first step on
 shot audience
-buttons_place audience
-buttons_changed idle audience || fail "no buttons before the king in the audience: see $build/play_audience.png"
+audience_buttons_shown audience || fail "no buttons before the king in the audience: see $build/play_audience.png"
 echo "screenshot: $build/play_audience.png"
 game_click 392 192  # send him out
 game_wait 120 "hero walking out" visiting Visit::WalkOut
