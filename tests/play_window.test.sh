@@ -89,7 +89,13 @@ audience_buttons_shown() {  # SHOT
 audio_bytes() { stat -c %s "$tmp/audio.raw" 2>/dev/null || echo 0; }
 # Bytes of sound (not silence) written by the audio device after an offset.
 sound_after() { tail -c +$(($1 + 1)) "$tmp/audio.raw" | tr -d '\0' | wc -c; }
-sound_since_start_of_fight() { still_running && [ "$(sound_after "$before")" -gt 1000 ]; }
+sound_since_start_of_fight() { [ "$(sound_after "$before")" -gt 1000 ]; }
+# The hero sent out has been in a clash: every blow it lands brings some
+# experience, every blow it takes costs hit points.
+hero_in_a_fight() {
+    still_running &&
+        [ "$(game_value "UnitPool[$hero].exp + UnitPool[$hero].level + UnitPool[$hero].maxHp - UnitPool[$hero].hp")" -gt 1 ] 2>/dev/null
+}
 
 game_wait 120 "title with its buttons" title_ready
 shot title
@@ -110,6 +116,7 @@ game_wait_steps 2  # the buttons are drawn from the audience's first step on
 shot audience
 audience_buttons_shown audience || fail "no buttons before the king in the audience: see $build/play_audience.png"
 echo "screenshot: $build/play_audience.png"
+hero=$(game_value 'WaitingQueue[0]')
 game_click 392 192  # send him out
 game_wait 120 "hero walking out" visiting Visit::WalkOut
 game_wait 120 "hero on the road" eval 'still_running && ! game_is Campaign.VisitStage Visit::WalkOut'
@@ -119,10 +126,12 @@ game_wait_steps 60  # the click's own sound dies away
 # plays until the merchant is called.
 before=$(audio_bytes)
 xdotool mousemove --window "$wid" 894 384 mousedown 1  # fast-forward, held
-game_wait 300 "sound from the first fight" sound_since_start_of_fight
+game_wait 300 "first fight of hero $hero" hero_in_a_fight
 shot fight
 xdotool mouseup 1
 echo "screenshot: $build/play_fight.png"
+# The blows were played; a loaded machine may write them to the device later.
+game_wait 300 "sound from the first fight" sound_since_start_of_fight
 echo "audio after the fight began: $(($(audio_bytes) - before)) bytes, $(sound_after "$before") of them not silence"
 
 escape_ends_game "$wid"
