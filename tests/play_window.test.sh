@@ -2,8 +2,8 @@
 # Playing in the real window, as a person would: under Xvfb the real game
 # is started, the start button clicked with xdotool at the window's own
 # coordinates (a logical point x, y is window pixel 2x, 2y), the opening news
-# waited for and clicked away, the first hero sent out and the road
-# fast-forwarded into the first fight. SDL's disk audio driver writes what
+# waited for and clicked away, the first hero sent out and the road watched
+# until his first fight. SDL's disk audio driver writes what
 # the game plays into a file: after the fight starts there must be sound.
 # Every wait is on the game's own state, read with gdb (tests/x11_session.sh);
 # the screenshots show each moment and check that it looks as it should.
@@ -59,10 +59,10 @@ no_news() { game_is NewsBanner.state 0; }
 still_running() {
     local phase
     phase=$(game_value Campaign.phase)
-    [ "$phase" = "CampaignPhase::Running" ] || { shot lost; fail "the game is no longer running ($phase): see $build/play_lost.png"; }
+    [ "$phase" = "CampaignPhase::Running" ] ||
+        { shot lost; fail "the game is no longer running ($phase) while waiting for the $game_waiting_for: see $build/play_lost.png"; }
 }
-visiting() { still_running && game_is Campaign.VisitStage "$1"; }
-audience_open() { visiting Visit::Audience && no_news; }
+audience_open() { still_running && game_is Campaign.VisitStage Visit::Audience && no_news; }
 # A dark band across the screen with a white line in it: the news, as shown.
 news_in() {  # SHOT
     awk -v b="$(brightness "$1" 0 64 480 32)" -v w="$(whiteness "$1" 0 64 480 32)" \
@@ -104,7 +104,7 @@ echo "screenshot: $build/play_title.png"
 audience_buttons_shown title && fail "the title passes for the audience's buttons"
 game_click 176 248  # the start button
 game_wait 120 "game started" game_is Scene SceneId::Kingdom
-game_wait 120 "opening news at rest" news_at_rest
+game_wait 120 "opening news at rest" news_at_rest  # the road stands still while it is shown
 shot news
 news_in news || fail "the news band does not show (brightness $(brightness news 0 64 480 32))"
 echo "screenshot: $build/play_news.png (the news band's brightness: $(brightness news 0 64 480 32))"
@@ -113,22 +113,26 @@ game_wait 120 "news gone" no_news
 game_wait 60 "frame without the news" eval 'shot after_news && ! news_in after_news'
 game_wait 120 "audience at the throne" audience_open
 game_wait_steps 2  # the buttons are drawn from the audience's first step on
+hero=$(game_value 'WaitingQueue[0]')
+[ -n "$hero" ] || fail "the visiting hero's slot could not be read"
+# The monsters walk on while the test looks: the game waits for it.
+game_pause
 shot audience
 audience_buttons_shown audience || fail "no buttons before the king in the audience: see $build/play_audience.png"
+game_resume
 echo "screenshot: $build/play_audience.png"
-hero=$(game_value 'WaitingQueue[0]')
 game_click 392 192  # send him out
-game_wait 120 "hero walking out" visiting Visit::WalkOut
-game_wait 120 "hero on the road" eval 'still_running && ! game_is Campaign.VisitStage Visit::WalkOut'
+# He leaves the head of the waiting queue (his walk out takes only a moment,
+# which two looks of gdb may miss).
+game_wait 120 "hero sent out" eval 'still_running && ! game_is "WaitingQueue[0]" "$hero"'
 game_wait_steps 60  # the click's own sound dies away
 
 # From here only the road can make a sound: no button is clicked and no music
-# plays until the merchant is called.
+# plays until the merchant is called. (Fast-forward is not held: it would
+# race the road past a day between two looks of gdb on a busy machine.)
 before=$(audio_bytes)
-xdotool mousemove --window "$wid" 894 384 mousedown 1  # fast-forward, held
 game_wait 300 "first fight of hero $hero" hero_in_a_fight
 shot fight
-xdotool mouseup 1
 echo "screenshot: $build/play_fight.png"
 # The blows were played; a loaded machine may write them to the device later.
 game_wait 300 "sound from the first fight" sound_since_start_of_fight

@@ -6,10 +6,11 @@
 # once it runs (and `other` to any other window's).
 #
 # A test waits on the game's own state (game_wait), never on the wall clock:
-# on a loaded machine the game runs later, not differently. While gdb reads
-# the game it stands still, and the frame clock drops the time it stood
-# (it catches up at most five steps), so a test that looks often does not
-# make the game race ahead of it either.
+# on a loaded machine the game runs later, not differently. While gdb has
+# the game stopped the frame clock loses the time (it catches up at most
+# five steps); but gdb starting up before it attaches takes a while on a
+# busy machine, and the game runs on meanwhile, so a test should not leave
+# it racing (fast-forward held) while it looks.
 . "$(dirname "${BASH_SOURCE[0]}")/xvfb_display.sh"
 
 title="Quorvath - T o r b a n - "
@@ -50,9 +51,19 @@ find_game_window() {
 # prints "123", "SceneId::Kingdom", "Visit::Audience", "0". One attach reads
 # them all at the same moment.
 game_value() {
-    local args=()
+    local args=() out=""
     for e in "$@"; do args+=(-ex "print $e"); done
-    gdb -q -batch -p "$game" "${args[@]}" 2>/dev/null | sed -n 's/^\$[0-9]* = //p'
+    # An attach can fail now and then on a busy machine: it is tried again
+    # until every expression has its line (an expression gdb cannot read
+    # never has one, so a few tries only).
+    for _ in 1 2 3 4 5; do
+        # The game's own symbols are enough: the libraries' are not read.
+        out=$(gdb -q -batch -nx -iex 'set auto-solib-add off' -p "$game" "${args[@]}" 2>/dev/null |
+            sed -n 's/^\$[0-9]* = //p')
+        [ "$(grep -c '' <<<"$out")" -eq $# ] && [ -n "$out" ] && break
+        kill -0 "$game" 2>/dev/null || break
+    done
+    [ -n "$out" ] && echo "$out"
 }
 
 # Whether the game's state can be read here: gdb is there and may attach.
@@ -70,11 +81,12 @@ game_alive() {
 
 # Waits until the command succeeds, checking four times a second that the
 # game still runs. The limit in seconds only guards against a hang; make it
-# generous.
+# generous. While it waits, $game_waiting_for says for what.
 #   game_wait 120 "the first audience" game_is Campaign.VisitStage Visit::Audience
 game_wait() {  # LIMIT WHAT COMMAND...
     local limit=$1 what=$2
     shift 2
+    game_waiting_for=$what  # for the command's own messages
     local end=$((SECONDS + limit))
     while [ "$SECONDS" -lt "$end" ]; do
         game_alive
@@ -99,6 +111,12 @@ game_wait_steps() {  # COUNT [LIMIT]
     from=$(game_value FrameCounter)
     game_wait "${2:-120}" "$1 steps of the game" game_ran_steps "$from" "$1"
 }
+
+# The game stopped while a test looks at a screenshot at length (ImageMagick
+# is slow on a busy machine), and let go again: the frame clock drops the
+# time it stood, so the game goes on where it was. No gdb read in between.
+game_pause() { kill -STOP "$game"; }
+game_resume() { kill -CONT "$game"; }
 
 # A click at a logical point (window pixel 2x, 2y in the 960x640 window), the
 # button held until the game has run four steps with it down and then four
