@@ -64,7 +64,7 @@ cmd_package() {
 
 cmd_test() {
     install_missing "${PLAY_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
-    configure build -DQUORVATH_TESTS=ON
+    configure build -DQUORVATH_TESTS=ON -DQUORVATH_WERROR=ON
     cmake --build build -j "$(nproc)"
     # The fuzzers run first (QUORVATH_FUZZ_SECONDS each, 30 by default, 0
     # for none), so that the tests' summaries close the output.
@@ -76,7 +76,7 @@ cmd_test() {
     (cd build && ctest --output-on-failure -j "$(nproc)") || status=1
     # Everything again, the soak and the real window too, built with
     # AddressSanitizer and UndefinedBehaviorSanitizer.
-    configure build-sanitize -DQUORVATH_TESTS=ON -DQUORVATH_SANITIZE=ON
+    configure build-sanitize -DQUORVATH_TESTS=ON -DQUORVATH_SANITIZE=ON -DQUORVATH_WERROR=ON
     cmake --build build-sanitize -j "$(nproc)"
     (cd build-sanitize && ctest --output-on-failure -j "$(nproc)") || status=1
     if [ "$fuzz_status" -ne 0 ]; then

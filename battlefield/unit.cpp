@@ -15,6 +15,8 @@ uint8_t NameUsed[kGivenNameCount];
 UnitsRecord Units;
 
 // Even places are men's names, odd places women's. "ツアー" stands twice.
+// The table is laid out as it reads.
+// clang-format off
 const char* const GivenNames[kGivenNameCount] = {
     // 0-9
     "アーク"_sj, "アイン"_sj, "アーサー"_sj, "アイラ"_sj, "アース"_sj, "アイリス"_sj, "アイル"_sj, "アキ"_sj, "アイク"_sj, "アコル"_sj,
@@ -101,6 +103,7 @@ const char* const GivenNames[kGivenNameCount] = {
     // 410-419
     "ハーマス"_sj, "ナヨミ"_sj, "ハイド"_sj, "ナリー"_sj, "ハイアー"_sj, "ナンプー"_sj, "バウアー"_sj, "ハート"_sj, "ハイン"_sj, "ハウリス"_sj,
 };
+// clang-format on
 
 const char* const SpecialHeroName = "トルバン"_sj;
 

@@ -20,6 +20,8 @@ struct ItemEntry {
 
 // One row per ItemId, in ItemId order. Each category has sixteen places;
 // the last four are placeholders that are never offered, held or worn.
+// The table is laid out as it reads.
+// clang-format off
 constexpr ItemEntry kItems[kItemCount] = {
     // Weapon
     {"ぼくとう"_sj, "かたいきのぼう　すでよりはつよい"_sj, {5, 0, 1, 0, 10}},  //  0 wooden sword
@@ -90,6 +92,7 @@ constexpr ItemEntry kItems[kItemCount] = {
     {"ダミー"_sj, "ダミー"_sj, {0, 0, 0, 0, 0}},  // 62 placeholder
     {"ダミー"_sj, "ダミー"_sj, {0, 0, 0, 0, 0}},  // 63 placeholder
 };
+// clang-format on
 
 constexpr ItemEntry kPlaceholder = {"ダミー"_sj, "ダミー"_sj, {0, 0, 0, 0, 0}};
 
@@ -123,9 +126,6 @@ IconCell ItemIcon(int32_t id) {
     if (id < 0 || id >= kItemCount) return {0, 0, 0, 0};
     return {ItemIndexOf(id) * 16, (ItemCategoryOf(id) + 12) * 16, 16, 16};
 }
-
-namespace {
-}  // namespace
 
 void DrawItemIcon(int32_t id, float x, float y, uint32_t outline, uint32_t colour) {
     const IconCell icon = ItemIcon(id);

@@ -15,6 +15,8 @@ constexpr int32_t End = kStockBlockEnd;
 }  // namespace
 
 // Five blocks. Item k of every block lands in shelf slot k.
+// The table is laid out as it reads.
+// clang-format off
 const int32_t StockSchedule[kStockScheduleLength] = {
     // Block 0, days 0-19
     1, 19, 36, 51, 9, 2, 19, 36, 51, 10, 3, 19, 36, 51, _, _, _, _, _, End,
@@ -27,6 +29,7 @@ const int32_t StockSchedule[kStockScheduleLength] = {
     // Block 4, days 80-94; after it the shelf changes no more
     6, 23, 38, 55, 41, 7, 25, 39, 56, 42, 8, 26, 40, 57, _,
 };
+// clang-format on
 
 void RunStockSchedule() {
     if (Stock.stockIndex < kStockScheduleLength) {

@@ -14,6 +14,8 @@ inline constexpr int kGlyphCount = 512;
 inline constexpr int kDrawnGlyphCount = 496;
 
 // One row of sixteen characters per texture row.
+// The table is laid out as it reads.
+// clang-format off
 inline constexpr const char32_t* kGlyphRows[kDrawnGlyphCount / 16] = {
     U"あいうえおアイウエオＡＢＣＤＥＦ",
     U"かきくけこカキクケコＧＨＩＪＫＬ",
@@ -47,8 +49,11 @@ inline constexpr const char32_t* kGlyphRows[kDrawnGlyphCount / 16] = {
     U"肉馬売買麦半番父風分聞米歩母方北",
     U"毎妹万明鳴毛門夜野友用曜来里理話",
 };
+// clang-format on
 
 // The same characters as Shift-JIS (code page 932) codes, lead byte high.
+// The table is laid out as it reads.
+// clang-format off
 inline constexpr uint16_t kGlyphSjis[kDrawnGlyphCount] = {
     //   0: あいうえおアイウエオＡＢＣＤＥＦ
     0x82A0, 0x82A2, 0x82A4, 0x82A6, 0x82A8, 0x8341, 0x8343, 0x8345, 0x8347, 0x8349, 0x8260, 0x8261, 0x8262, 0x8263, 0x8264, 0x8265,
@@ -113,6 +118,7 @@ inline constexpr uint16_t kGlyphSjis[kDrawnGlyphCount] = {
     // 480: 毎妹万明鳴毛門夜野友用曜来里理話
     0x9688, 0x9685, 0x969C, 0x96BE, 0x96C2, 0x96D1, 0x96E5, 0x96E9, 0x96EC, 0x9746, 0x9770, 0x976A, 0x9788, 0x97A2, 0x979D, 0x9862,
 };
+// clang-format on
 
 // Unicode of glyph g (0 .. kDrawnGlyphCount - 1).
 constexpr char32_t GlyphChar(int g) { return kGlyphRows[g / 16][g % 16]; }
