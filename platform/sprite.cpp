@@ -16,7 +16,10 @@
 // and tint each texel once and share one line among the screen rows that
 // show the same texel row; rotated quads find the covered stretch of each
 // row and step their texel coordinates along it. Both give exactly the
-// pixels that testing and sampling every pixel on its own would.
+// pixels that testing and sampling every pixel on its own would, and so a
+// quad drawn with only the pixels inside a clip rectangle changed (as the
+// frame's partial redraw draws it, platform/redraw.h) gives there exactly
+// the pixels it gives unclipped.
 #include "platform/sprite.h"
 
 #include <algorithm>
@@ -26,6 +29,7 @@
 
 #include "platform/blend_line.h"
 #include "platform/graphics.h"
+#include "platform/redraw.h"
 
 namespace {
 
@@ -145,6 +149,23 @@ inline void CoveredSpan(double lo, double hi, int limit, int* first, int* last) 
 
 inline double Centre(int p) { return p + 0.5; }
 
+// The pixels a call may change: the rectangle clip, as inclusive bounds.
+struct Clip {
+    int x0, y0, x1, y1;
+};
+
+inline Clip ClipOf(const FrameRect& r) {
+    const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+    return {x0, y0, std::min(r.x + r.width, kScreenWidth) - 1, std::min(r.y + r.height, kScreenHeight) - 1};
+}
+
+// Narrows a stretch of covered pixels to the clip's; first > last when
+// nothing of it is left.
+inline void ClipSpan(int lo, int hi, int* first, int* last) {
+    *first = std::max(*first, lo);
+    *last = std::min(*last, hi);
+}
+
 // Screen columns first..last that all sample texel column `column`.
 struct TexelRun {
     int column, first, last;
@@ -152,12 +173,14 @@ struct TexelRun {
 
 template <Mode M>
 void DrawAxisAligned(const Quad& q, const uint32_t* tex, const Tint& tint, int srcX, int srcY, int srcW,
-                     int srcH, bool bilinear) {
+                     int srcH, bool bilinear, const Clip& clip) {
     const double left = std::min(q.x[0], q.x[1]), right = std::max(q.x[0], q.x[1]);
     const double top = std::min(q.y[0], q.y[3]), bottom = std::max(q.y[0], q.y[3]);
     int x0, x1, y0, y1;
     CoveredSpan(left, right, kScreenWidth, &x0, &x1);
     CoveredSpan(top, bottom, kScreenHeight, &y0, &y1);
+    ClipSpan(clip.x0, clip.x1, &x0, &x1);
+    ClipSpan(clip.y0, clip.y1, &y0, &y1);
     if (x0 > x1 || y0 > y1) return;
 
     // Texture coordinate at each covered column and row, measured from the
@@ -379,7 +402,7 @@ template <Mode M, bool Untinted>
 
 template <Mode M>
 void DrawTriangle(const double* tx, const double* ty, const Quad& q, const uint32_t* tex, const Tint& tint,
-                  int srcX, int srcY, int srcW, int srcH, bool bilinear) {
+                  int srcX, int srcY, int srcW, int srcH, bool bilinear, const Clip& clip) {
     double ax = tx[0], ay = ty[0], bx = tx[1], by = ty[1], cx = tx[2], cy = ty[2];
     double area = Edge(ax, ay, bx, by, cx, cy);
     if (area == 0) return;
@@ -394,6 +417,10 @@ void DrawTriangle(const double* tx, const double* ty, const Quad& q, const uint3
     int x0, x1, y0, y1;
     CoveredSpan(std::min({ax, bx, cx}), std::max({ax, bx, cx}) + 1, kScreenWidth, &x0, &x1);
     CoveredSpan(std::min({ay, by, cy}), std::max({ay, by, cy}) + 1, kScreenHeight, &y0, &y1);
+    // The edge tests narrow each row within the clip's columns, which
+    // leaves the pixels that pass inside it.
+    ClipSpan(clip.x0, clip.x1, &x0, &x1);
+    ClipSpan(clip.y0, clip.y1, &y0, &y1);
 
     InverseMap m{q.x[0], q.y[0], q.x[1] - q.x[0], q.y[1] - q.y[0], q.x[3] - q.x[0], q.y[3] - q.y[0], 0,
                  srcX, srcY, srcW, srcH};
@@ -473,15 +500,47 @@ void DrawTriangle(const double* tx, const double* ty, const Quad& q, const uint3
 
 template <Mode M>
 void DrawQuad(const Quad& q, bool axisAligned, const uint32_t* tex, const Tint& tint, int srcX, int srcY,
-              int srcW, int srcH, bool bilinear) {
+              int srcW, int srcH, bool bilinear, const Clip& clip) {
     if (axisAligned) {
-        DrawAxisAligned<M>(q, tex, tint, srcX, srcY, srcW, srcH, bilinear);
+        DrawAxisAligned<M>(q, tex, tint, srcX, srcY, srcW, srcH, bilinear, clip);
         return;
     }
     const double t1x[3] = {q.x[0], q.x[1], q.x[2]}, t1y[3] = {q.y[0], q.y[1], q.y[2]};
     const double t2x[3] = {q.x[0], q.x[2], q.x[3]}, t2y[3] = {q.y[0], q.y[2], q.y[3]};
-    DrawTriangle<M>(t1x, t1y, q, tex, tint, srcX, srcY, srcW, srcH, bilinear);
-    DrawTriangle<M>(t2x, t2y, q, tex, tint, srcX, srcY, srcW, srcH, bilinear);
+    DrawTriangle<M>(t1x, t1y, q, tex, tint, srcX, srcY, srcW, srcH, bilinear, clip);
+    DrawTriangle<M>(t2x, t2y, q, tex, tint, srcX, srcY, srcW, srcH, bilinear, clip);
+}
+
+// The call's corners in screen pixels, as the vertex buffer would hold
+// them (floats); false when one of them is not a number, and nothing is drawn.
+bool QuadOf(const SpriteCall& c, Quad* q) {
+    const float cx = 2 * c.x + c.srcW * c.scaleX, cy = 2 * c.y + c.srcH * c.scaleY;
+    const float hx = c.srcW * c.scaleX, hy = c.srcH * c.scaleY;
+    const float dx[4] = {-hx, hx, hx, -hx}, dy[4] = {-hy, -hy, hy, hy};
+    if (c.angle == 0) {
+        for (int i = 0; i < 4; ++i) {
+            q->x[i] = cx + dx[i];
+            q->y[i] = cy + dy[i];
+        }
+    } else {
+        const float t = -c.angle, cs = std::cos(t), sn = std::sin(t);
+        for (int i = 0; i < 4; ++i) {
+            q->x[i] = cx + (cs * dx[i] - sn * dy[i]);
+            q->y[i] = cy + (sn * dx[i] + cs * dy[i]);
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (!std::isfinite(q->x[i]) || !std::isfinite(q->y[i])) return false;
+    }
+    return true;
+}
+
+// Whether the call can change any pixel at all.
+bool Draws(const SpriteCall& c) {
+    // A fully transparent tint in normal blending leaves every pixel as it
+    // is; the game draws a good many (a bar fading in starts from alpha 0).
+    if (ModeOf(c.blend) == Mode::Normal && (c.colour >> 24) == 0) return false;
+    return TexturePixels(c.slot) && c.srcW > 0 && c.srcH > 0 && FramePainting();
 }
 
 SpriteHook spriteHook = nullptr;
@@ -492,43 +551,41 @@ void SetSpriteHook(SpriteHook hook) { spriteHook = hook; }
 
 void DrawSprite(float x, float y, float scaleX, float scaleY, float angle, int slot, uint32_t colour,
                 int srcX, int srcY, int srcW, int srcH, int blend, uint8_t filter) {
-    if (spriteHook &&
-        !spriteHook(SpriteCall{x, y, scaleX, scaleY, angle, slot, colour, srcX, srcY, srcW, srcH, blend, filter}))
-        return;
-    // A fully transparent tint in normal blending leaves every pixel as it
-    // is; the game draws a good many (a bar fading in starts from alpha 0).
-    if (ModeOf(blend) == Mode::Normal && (colour >> 24) == 0) return;
-    const uint32_t* tex = LockTexturePixels(slot);
-    if (!tex || srcW <= 0 || srcH <= 0 || !FramePainting()) return;
+    const SpriteCall call{x, y, scaleX, scaleY, angle, slot, colour, srcX, srcY, srcW, srcH, blend, filter};
+    if (spriteHook && !spriteHook(call)) return;
+    if (!Draws(call) || KeepSprite(call)) return;
+    DrawSpriteInside(call, kWholeFrame);
+}
 
-    // Corners in screen pixels, as the vertex buffer would hold them (floats).
-    const float cx = 2 * x + srcW * scaleX, cy = 2 * y + srcH * scaleY;
-    const float hx = srcW * scaleX, hy = srcH * scaleY;
-    const float dx[4] = {-hx, hx, hx, -hx}, dy[4] = {-hy, -hy, hy, hy};
+void DrawSpriteInside(const SpriteCall& call, const FrameRect& clip) {
+    const uint32_t* tex = TexturePixels(call.slot);
     Quad q;
-    const bool axisAligned = angle == 0;
-    if (axisAligned) {
-        for (int i = 0; i < 4; ++i) {
-            q.x[i] = cx + dx[i];
-            q.y[i] = cy + dy[i];
-        }
-    } else {
-        const float t = -angle, c = std::cos(t), s = std::sin(t);
-        for (int i = 0; i < 4; ++i) {
-            q.x[i] = cx + (c * dx[i] - s * dy[i]);
-            q.y[i] = cy + (s * dx[i] + c * dy[i]);
-        }
+    if (!tex || call.srcW <= 0 || call.srcH <= 0 || !QuadOf(call, &q)) return;
+    const Clip c = ClipOf(clip);
+    if (c.x0 > c.x1 || c.y0 > c.y1) return;
+    const Tint tint = TintOf(call.colour);
+    const bool axisAligned = call.angle == 0, bilinear = call.filter != 0;
+    const int sx = call.srcX, sy = call.srcY, sw = call.srcW, sh = call.srcH;
+    switch (ModeOf(call.blend)) {
+        case Mode::Add: DrawQuad<Mode::Add>(q, axisAligned, tex, tint, sx, sy, sw, sh, bilinear, c); break;
+        case Mode::Darken: DrawQuad<Mode::Darken>(q, axisAligned, tex, tint, sx, sy, sw, sh, bilinear, c); break;
+        case Mode::Normal: DrawQuad<Mode::Normal>(q, axisAligned, tex, tint, sx, sy, sw, sh, bilinear, c); break;
     }
-    for (int i = 0; i < 4; ++i) {
-        if (!std::isfinite(q.x[i]) || !std::isfinite(q.y[i])) return;
-    }
-    const Tint tint = TintOf(colour);
-    const bool bilinear = filter != 0;
-    switch (ModeOf(blend)) {
-        case Mode::Add: DrawQuad<Mode::Add>(q, axisAligned, tex, tint, srcX, srcY, srcW, srcH, bilinear); break;
-        case Mode::Darken: DrawQuad<Mode::Darken>(q, axisAligned, tex, tint, srcX, srcY, srcW, srcH, bilinear); break;
-        case Mode::Normal: DrawQuad<Mode::Normal>(q, axisAligned, tex, tint, srcX, srcY, srcW, srcH, bilinear); break;
-    }
+}
+
+FrameRect SpriteBox(const SpriteCall& call) {
+    Quad q;
+    if (!Draws(call) || !QuadOf(call, &q)) return {};
+    // Every covered pixel's centre lies inside the corners' bounds; a pixel
+    // more on each side leaves room for any rounding.
+    const double left = std::min({q.x[0], q.x[1], q.x[2], q.x[3]}), right = std::max({q.x[0], q.x[1], q.x[2], q.x[3]});
+    const double top = std::min({q.y[0], q.y[1], q.y[2], q.y[3]}), bottom = std::max({q.y[0], q.y[1], q.y[2], q.y[3]});
+    const int x0 = static_cast<int>(std::clamp(std::floor(left) - 1, 0.0, double(kScreenWidth)));
+    const int x1 = static_cast<int>(std::clamp(std::ceil(right) + 1, 0.0, double(kScreenWidth)));
+    const int y0 = static_cast<int>(std::clamp(std::floor(top) - 1, 0.0, double(kScreenHeight)));
+    const int y1 = static_cast<int>(std::clamp(std::ceil(bottom) + 1, 0.0, double(kScreenHeight)));
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 void DrawCell(float x, float y, float scale, int slot, uint32_t colour, int cellX, int cellY, int width,
