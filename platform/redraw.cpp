@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kMaxKeptCalls = 4096;    // the busiest frames of a game draw about 1500
+constexpr int kMaxKeptCalls = 4096;    // a whole game's busiest frames draw about 220
 constexpr int kKeptTextBytes = 16384;  // texts in the system fonts, a frame's worth
 // Two boxes close enough to waste no more than this many pixels in one
 // rectangle are drawn as one.

@@ -56,7 +56,9 @@ inline Mode ModeOf(int blend) {
 // most of every frame, takes the texel as it is (x * 255 / 255 is x).
 template <Mode M>
 inline uint32_t TintedWord(uint32_t texel, const Tint& t) {
-    if (texel == 0) return kLeaveWord<M>;
+    // In normal blending the transparent texel tints to the leave word by
+    // itself (0 times anything is 0), so there it takes no test.
+    if (M != Mode::Normal && texel == 0) return kLeaveWord<M>;
     if (M == Mode::Normal && (t.a & t.r & t.g & t.b) == 255) return texel;
     return LineWord<M>(Mul255(texel >> 24, t.a), Mul255((texel >> 16) & 0xFF, t.r), Mul255((texel >> 8) & 0xFF, t.g),
                        Mul255(texel & 0xFF, t.b));
@@ -69,26 +71,35 @@ inline uint32_t TintedWord(uint32_t texel, const Tint& t) {
 // by word.
 enum class LineKind { Blended, CutOut, Opaque, OneWord };
 
-// The tinted texels of one screen row, in screen columns first..last.
+// The tinted texels of one screen row, in screen columns first..last (with
+// room for FillRun to write past the last).
 struct Line {
-    uint32_t words[kScreenWidth];
+    uint32_t words[kScreenWidth + kFillRunSlack];
     int first = 0, last = -1;
     LineKind kind = LineKind::Blended;
 };
 
-// Leaves out the transparent ends of the line and sees what blending it
-// comes down to; oneWord: every word of it is the same.
+// What blending a line of these words comes down to (the words of the line,
+// or the distinct words it is laid out from); oneWord: every word of the
+// line is the same.
 template <Mode M>
-void Finish(Line& line, bool oneWord) {
+LineKind KindOf(const uint32_t* words, int count, bool oneWord) {
+    if (M != Mode::Normal) return LineKind::Blended;
+    switch (Classify(words, count)) {
+        case LineAlphas::Opaque: return LineKind::Opaque;
+        case LineAlphas::OpaqueOrClear: return LineKind::CutOut;
+        case LineAlphas::Mixed: break;
+    }
+    return oneWord ? LineKind::OneWord : LineKind::Blended;
+}
+
+// Leaves out the transparent ends of the line and sees what blending it
+// comes down to.
+template <Mode M>
+void Finish(Line& line) {
     while (line.first <= line.last && line.words[line.first] == kLeaveWord<M>) ++line.first;
     while (line.last >= line.first && line.words[line.last] == kLeaveWord<M>) --line.last;
-    line.kind = LineKind::Blended;
-    if (M != Mode::Normal || line.first > line.last) return;
-    switch (Classify(line.words + line.first, line.last - line.first + 1)) {
-        case LineAlphas::Opaque: line.kind = LineKind::Opaque; break;
-        case LineAlphas::OpaqueOrClear: line.kind = LineKind::CutOut; break;
-        case LineAlphas::Mixed: line.kind = oneWord ? LineKind::OneWord : LineKind::Blended; break;
-    }
+    if (line.first <= line.last) line.kind = KindOf<M>(line.words + line.first, line.last - line.first + 1, false);
 }
 
 template <Mode M>
@@ -199,7 +210,7 @@ void DrawAxisAligned(const Quad& q, const uint32_t* tex, const Tint& tint, int s
             }
             line.first = x0;
             line.last = x1;
-            Finish<M>(line, false);
+            Finish<M>(line);
             DrawLine<M>(fb + py * kScreenWidth, line);
         }
         return;
@@ -218,6 +229,12 @@ void DrawAxisAligned(const Quad& q, const uint32_t* tex, const Tint& tint, int s
             runs[runCount++] = {column, px, px};
         }
     }
+    // Mostly each run shows the next texel column: then the untinted
+    // texels of a row are the run's words as they lie.
+    bool consecutive = true;
+    for (int i = 1; i < runCount; ++i) consecutive &= runs[i].column == runs[0].column + i;
+    const bool untinted = M == Mode::Normal && (tint.a & tint.r & tint.g & tint.b) == 255;
+    uint32_t runWords[kScreenWidth];
     int texelRow = -1;
     for (int py = y0; py <= y1; ++py) {
         const int v = FloorToInt(srcY + (Centre(py) - q.y[0]) * dv);
@@ -225,13 +242,26 @@ void DrawAxisAligned(const Quad& q, const uint32_t* tex, const Tint& tint, int s
         if (rowOfTexels != texelRow) {
             texelRow = rowOfTexels;
             const uint32_t* texels = tex + texelRow * kTextureSize;
-            for (int i = 0; i < runCount; ++i) {
-                const uint32_t word = TintedWord<M>(texels[runs[i].column], tint);
-                for (int px = runs[i].first; px <= runs[i].last; ++px) line.words[px] = word;
+            if (untinted && consecutive) {
+                std::memcpy(runWords, texels + runs[0].column, sizeof(uint32_t) * runCount);
+            } else {
+                for (int i = 0; i < runCount; ++i) runWords[i] = TintedWord<M>(texels[runs[i].column], tint);
             }
-            line.first = x0;
-            line.last = x1;
-            Finish<M>(line, runCount == 1);
+            // The line's transparent ends are whole runs, and what its
+            // blending comes down to is seen in its runs' words: both are
+            // found before the line is laid out, a word to a run.
+            int first = 0, last = runCount - 1;
+            while (first <= last && runWords[first] == kLeaveWord<M>) ++first;
+            while (last >= first && runWords[last] == kLeaveWord<M>) --last;
+            line.first = 0;
+            line.last = -1;
+            if (first <= last) {
+                for (int i = first; i <= last; ++i)
+                    FillRun(line.words + runs[i].first, runWords[i], runs[i].last - runs[i].first + 1);
+                line.first = runs[first].first;
+                line.last = runs[last].last;
+                line.kind = KindOf<M>(runWords + first, last - first + 1, first == last);
+            }
         }
         DrawLine<M>(fb + py * kScreenWidth, line);
     }
@@ -462,7 +492,7 @@ void DrawTriangle(const double* tx, const double* ty, const Quad& q, const uint3
             }
             line.first = first;
             line.last = last;
-            Finish<M>(line, false);
+            Finish<M>(line);
             DrawLine<M>(row, line);
         } else {
             // Stepped in 32.32 fixed point: each step adds the same integer,
