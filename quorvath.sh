@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libfluidsynth-dev
+PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libfluidsynth-dev libglib2.0-dev
           timgm6mb-soundfont fonts-ipafont-gothic unifont libstb-dev libgtest-dev libgmock-dev
           libbenchmark-dev xvfb xdotool x11-utils imagemagick sox fluidsynth gdb
           clang libclang-rt-14-dev desktop-file-utils time)

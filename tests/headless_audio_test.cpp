@@ -33,7 +33,8 @@ protected:
     fixtures::TempDir dir;
     void SetUp() override {
         ASSERT_TRUE(HeadlessStart(1));
-        HeadlessRun(2);  // the scene machine's first step turns the sound option on
+        HeadlessRun(2);
+        OptionFlags.sound = 1;  // as the scene machine's first step sets it, also after an earlier test
         HeadlessCaptureAudio(true);
     }
     void TearDown() override { HeadlessStop(); }

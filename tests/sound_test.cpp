@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -360,10 +361,7 @@ TEST(NoAudioDevice, EffectsStaySilentWithoutAnError) {
 TEST(AudioDevice, CallbackRendersTheMixerToTheDevice) {
     fixtures::TempDir dir;
     const std::string output = dir.File("device.raw");
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "1", 1);
-    SetMixerHeadless(false);
+    fixtures::UseDiskAudio(output);
     const std::string path = dir.File("ramp.wav");
     ASSERT_TRUE(fixtures::WriteFile(path, fixtures::RampWav(4410, 8000, 0)));
     if (!InitSound()) GTEST_SKIP() << "SDL has no disk audio driver here";
@@ -372,13 +370,9 @@ TEST(AudioDevice, CallbackRendersTheMixerToTheDevice) {
     PlaySound(0);
     while (MixerVoicePlaying(0)) SDL_Delay(5);
     ReleaseSound();
-    FILE* f = std::fopen(output.c_str(), "rb");
-    ASSERT_NE(f, nullptr);
-    std::vector<float> written(44100);
-    const size_t n = std::fread(written.data(), sizeof(float), written.size(), f);
-    std::fclose(f);
-    int loud = 0;
-    for (size_t i = 0; i < n; ++i) loud += std::abs(written[i] - 8000 / 32768.0f) < 1e-4f;
+    const std::vector<float> written = fixtures::DiskAudio(output);
+    const long loud = std::count_if(written.begin(), written.end(),
+                                    [](float v) { return std::abs(v - 8000 / 32768.0f) < 1e-4f; });
     EXPECT_GE(loud, 2 * 4410 - 2);  // every frame of the effect, both channels
 }
 

@@ -153,6 +153,7 @@ bool HeadlessStart(uint32_t seed) {
     LeftButtonMessage = false;
     audioCapture.clear();
     renderingAudio = true;
+    capturingAudio = false;
     SeedRandom(seed);
     SetMixerHeadless(true);  // no audio device: the steps render the mixer
     return StartGameServices(ReadScriptedMouse);
