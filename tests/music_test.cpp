@@ -409,6 +409,25 @@ TEST(MusicOnADevice, ARunawayNeverHoldsUpTheGameOrTheEffects) {
     alarm(0);
 }
 
+// A damaged soundfont leaves music off and says nothing: neither
+// FluidSynth nor the GLib-based library it reads soundfonts with.
+TEST(MusicSoundfont, ADamagedOneLeavesMusicSilentWithoutAWord) {
+    const std::string system = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+    Bytes font = fixtures::ReadFile(system);
+    if (font.size() < 200000) GTEST_SKIP() << "no soundfont at " << system << " to damage";
+    fixtures::TempDir dir;
+    const std::string cut = dir.File("cut.sf2");
+    font.resize(100000);
+    ASSERT_TRUE(fixtures::WriteFile(cut, font));
+    SetMixerHeadless(true);
+    ASSERT_TRUE(InitSound());
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(BackendMusicOpen(cut.c_str()));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    BackendMusicClose();
+    ReleaseSound();
+}
+
 // Without anything to render the mixer there is no synthesiser at all.
 TEST(MusicWithoutAudio, EverythingIsSilentAndNothingFails) {
     fixtures::TempDir dir;
