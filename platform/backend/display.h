@@ -20,6 +20,11 @@ bool BackendPresent(const uint32_t* pixels);
 // standard error when no window is attached or the box cannot be shown.
 void BackendShowMessage(const char* text);
 
+// Whether the Escape key is down right now as the window system knows it,
+// also when it was pressed while another window had the focus. False
+// where that cannot be asked.
+bool BackendEscapeHeld();
+
 // Reads a bitmap file into 256x256 ARGB words: a smaller picture lies in
 // the top-left corner, the rest is transparent; opaque pure black becomes
 // the word 0. Refuses a header claiming more than kMaxBitmapSide on a side
