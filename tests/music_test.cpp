@@ -140,17 +140,9 @@ TEST_F(MusicTest, MissingOrBrokenFilesLeaveMusicSilent) {
 // now cut to what the file holds; the alarm turns a relapse into a failure
 // instead of a test that never ends.
 TEST_F(MusicTest, ATrackClaimingMoreThanTheFileHoldsNeitherHangsNorStopsLaterMusic) {
-    fixtures::Bytes file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 3, 0x01, 0xE0,
-                            'M', 'T', 'r', 'k', 0xF0, 0x00, 0xB8, 0x00};
-    const fixtures::Bytes events = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x38, 0x00, 0xff, 0x00, 0x00, 0x00,
-                                    0x06, 0x20, 0x00, 0xff, 0x01, 0x04, 0x71, 0x6f, 0x72, 0x76, 0x00, 0xc0, 0x00,
-                                    0x00, 0xb0, 0x07, 0x64, 0x00, 0x90, 0x3c, 0x64, 0x30, 0x40, 0x1a, 0x30, 0x43,
-                                    0x5a, 0x30, 0x48, 0x5a, 0x18, 0xe0, 0x00, 0x50, 0x60, 0x80, 0x3c, 0x00, 0x00};
-    file.insert(file.end(), events.begin(), events.end());
-    file.insert(file.end(), 39, 0xFF);
-    file.push_back(0xF0);
-    const std::string broken = dir.File("broken.mid");
-    ASSERT_TRUE(fixtures::WriteFile(broken, file));
+    const std::string broken =
+        std::string(QUORVATH_SOURCE_DIR) + "/tests/fuzz/regressions/midi/track-longer-than-file.mid";
+    ASSERT_FALSE(fixtures::ReadFile(broken).empty());
     alarm(60);
     PlayMusic(broken.c_str(), true);
     RunSteps(kPieceSteps);
@@ -346,8 +338,10 @@ TEST_F(MusicTest, APieceTheSynthesiserCannotRenderIsDroppedAndNotHeardAgain) {
     for (const auto& [tid, ticks] : before) {
         if (ticks < sysconf(_SC_CLK_TCK)) continue;  // not one that ran for seconds
         ++runaway;
-        for (const auto& [laterTid, laterTicks] : after)
-            if (laterTid == tid) EXPECT_EQ(laterTicks, ticks) << "thread " << tid << " still runs";
+        for (const auto& [laterTid, laterTicks] : after) {
+            if (laterTid != tid) continue;
+            EXPECT_EQ(laterTicks, ticks) << "thread " << tid << " still runs";
+        }
     }
     EXPECT_EQ(runaway, runawaysBefore + 1);
 

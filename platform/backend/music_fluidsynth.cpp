@@ -270,6 +270,18 @@ void RenderWhatIsWanted(Synth* s) {
     }
 }
 
+// Headless, the mixer and the synthesiser hand each step's frames back and
+// forth; each side looks for the other's answer a little while before it
+// sleeps, so that a step does not wait for two wake-ups.
+bool AcquireSoon(std::counting_semaphore<>& semaphore) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+    do {
+        if (semaphore.try_acquire()) return true;
+        __builtin_ia32_pause();
+    } while (std::chrono::steady_clock::now() < until);
+    return false;
+}
+
 void RunSynth(Synth* s) {
     KeepProcessSignalsAway();
     clockid_t clock{};
@@ -277,7 +289,7 @@ void RunSynth(Synth* s) {
     s->loaded.store(Load(s));
     s->loadDone.release();
     while (s->loaded.load()) {
-        s->wake.acquire();
+        if (!s->pull || !AcquireSoon(s->wake)) s->wake.acquire();
         if (!TakeRequests(s)) break;
         RenderWhatIsWanted(s);
         if (s->abandoned.load()) break;
@@ -373,6 +385,7 @@ void Request(Synth* s, F change) {
 bool Pull(Synth* s, int frames) {
     s->pullFrames.store(std::min<int>(frames, kRingBlocks * kBlockFrames));
     s->wake.release();
+    if (AcquireSoon(s->delivered)) return true;
     while (!s->delivered.try_acquire_for(std::chrono::milliseconds(5))) {
         if (s->finished.load()) return false;
         if (RunningAway(s)) {
