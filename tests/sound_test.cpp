@@ -192,7 +192,9 @@ TEST(BackendConvertPcm, RefusesASoundLongerThanASlotMayHold) {
         pcm.bytes = static_cast<uint32_t>(samples.size());
         std::vector<float> out;
         EXPECT_EQ(BackendConvertPcm(pcm, &out), c.converted);
-        if (c.converted) EXPECT_NEAR(static_cast<double>(out.size() / 2), double(kMixerRate) * c.seconds, 64);
+        if (c.converted) {
+            EXPECT_NEAR(static_cast<double>(out.size() / 2), double(kMixerRate) * c.seconds, 64);
+        }
     }
 }
 
@@ -367,6 +369,14 @@ TEST_F(EffectTest, SurvivesEveryFileOfTheWavCorpus) {
     EXPECT_GT(files, 0);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 long PeakResidentKilobytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -395,16 +405,10 @@ TEST_F(EffectTest, EightLongestLowRateSoundsStayWithinTheirCap) {
                                                               {"data", Bytes(size_t(kMinWavRate) * kMaxSoundSeconds, 200)}})));
     const long before = PeakResidentKilobytes();
     for (int slot = 0; slot < kSoundSlotCount; ++slot) ASSERT_TRUE(LoadSound(path.c_str(), slot)) << slot;
+    // AddressSanitizer keeps what is freed aside for a while, scratch buffers and all.
+    if (kAddressSanitizer) return;
     EXPECT_LT(PeakResidentKilobytes() - before, 8 * 11 * 1024 + 32 * 1024);
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 // In a child process: loads the file into slot 3 once the address space
 // allows only 2 MB more than is mapped now, far less than the file and its
