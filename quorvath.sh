@@ -1,19 +1,29 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and then plays or tests the game.
-#   ./quorvath.sh play    build and start the game
-#   ./quorvath.sh test    build, run each fuzzer for 30 s, run every test, then every test again
-#                         built with the sanitizers
+# Installs what is missing, builds, and then plays, tests or packages the game.
+#   ./quorvath.sh play      only what building and playing needs: build the game and its data, start it
+#   ./quorvath.sh test      everything: build it all, run each fuzzer for 30 s, run every test, then
+#                           every test again built with the sanitizers
+#   ./quorvath.sh package   build the Debian package build/quorvath_<version>_<arch>.deb
 set -euo pipefail
 cd "$(dirname "$0")"
 
-PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libfluidsynth-dev libglib2.0-dev
-          timgm6mb-soundfont fonts-ipafont-gothic unifont libstb-dev libgtest-dev libgmock-dev
-          libbenchmark-dev xvfb xdotool x11-utils imagemagick sox fluidsynth gdb
-          clang libclang-rt-14-dev desktop-file-utils time)
+# What the commands need, as Debian packages.
+# Building and playing: the compiler and CMake, SDL2, SDL2_ttf and FluidSynth
+# (with GLib, whose warnings the game turns off, and X11, whose keyboard it
+# asks), the soundfont and the font the game opens, GNU Unifont for the
+# glyph sheets.
+PLAY_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libfluidsynth-dev
+               libglib2.0-dev libx11-dev timgm6mb-soundfont fonts-ipafont-gothic unifont)
+# Making and checking the Debian package: stb for the icons, dpkg-shlibdeps
+# and file for CPack, lintian, appstreamcli and desktop-file-validate.
+PACKAGE_PACKAGES=(libstb-dev dpkg-dev file lintian appstream desktop-file-utils)
+# The tests, the benchmarks, the fuzzers and the measuring scripts.
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick sox
+               fluidsynth gdb openbox clang libclang-rt-14-dev time)
 
-install_missing() {
+install_missing() {  # PACKAGE...
     local missing=()
-    for p in "${PACKAGES[@]}"; do
+    for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
@@ -24,42 +34,66 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
 
-build() {  # DIR [CMAKE OPTION...]
+configure() {  # DIR [CMAKE OPTION...]
     local dir=$1
     shift
     cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-    cmake --build "$dir" -j "$(nproc)"
+}
+
+# A new build folder gets only the game and the tools that make its data;
+# one that the test command made keeps its tests.
+configure_player_build() {
+    if [ -f build/CMakeCache.txt ]; then
+        configure build
+    else
+        configure build -DQUORVATH_TESTS=OFF
+    fi
+}
+
+cmd_play() {
+    install_missing "${PLAY_PACKAGES[@]}"
+    configure_player_build
+    cmake --build build -j "$(nproc)" --target quorvath
+    exec ./build/quorvath
+}
+
+cmd_package() {
+    install_missing "${PLAY_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
+    configure_player_build
+    cmake --build build -j "$(nproc)"
+    (cd build && cpack -G DEB)
+}
+
+cmd_test() {
+    install_missing "${PLAY_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+    configure build -DQUORVATH_TESTS=ON
+    cmake --build build -j "$(nproc)"
+    # The fuzzers run first (QUORVATH_FUZZ_SECONDS each, 30 by default, 0
+    # for none), so that the tests' summaries close the output.
+    local fuzz_status=0
+    if [ "${QUORVATH_FUZZ_SECONDS:-30}" -gt 0 ]; then
+        tools/fuzz/run.sh "${QUORVATH_FUZZ_SECONDS:-30}" || fuzz_status=$?
+    fi
+    local status=0
+    (cd build && ctest --output-on-failure -j "$(nproc)") || status=1
+    # Everything again, the soak and the real window too, built with
+    # AddressSanitizer and UndefinedBehaviorSanitizer.
+    configure build-sanitize -DQUORVATH_TESTS=ON -DQUORVATH_SANITIZE=ON
+    cmake --build build-sanitize -j "$(nproc)"
+    (cd build-sanitize && ctest --output-on-failure -j "$(nproc)") || status=1
+    if [ "$fuzz_status" -ne 0 ]; then
+        echo "a fuzzer found a fault or could not be built (see build-fuzz/)" >&2
+        exit 1
+    fi
+    exit $status
 }
 
 case "${1:-play}" in
-    play)
-        install_missing
-        build build
-        exec ./build/quorvath
-        ;;
-    test)
-        install_missing
-        build build
-        # The fuzzers run first (QUORVATH_FUZZ_SECONDS each, 30 by default, 0
-        # for none), so that the tests' summaries close the output.
-        fuzz_status=0
-        if [ "${QUORVATH_FUZZ_SECONDS:-30}" -gt 0 ]; then
-            tools/fuzz/run.sh "${QUORVATH_FUZZ_SECONDS:-30}" || fuzz_status=$?
-        fi
-        status=0
-        (cd build && ctest --output-on-failure -j "$(nproc)") || status=1
-        # Everything again, the soak and the real window too, built with
-        # AddressSanitizer and UndefinedBehaviorSanitizer.
-        build build-sanitize -DQUORVATH_SANITIZE=ON
-        (cd build-sanitize && ctest --output-on-failure -j "$(nproc)") || status=1
-        if [ "$fuzz_status" -ne 0 ]; then
-            echo "a fuzzer found a fault or could not be built (see build-fuzz/)" >&2
-            exit 1
-        fi
-        exit $status
-        ;;
+    play) cmd_play ;;
+    test) cmd_test ;;
+    package) cmd_package ;;
     *)
-        echo "usage: $0 play|test" >&2
+        echo "usage: $0 play|test|package" >&2
         exit 2
         ;;
 esac

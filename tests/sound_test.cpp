@@ -224,7 +224,8 @@ protected:
     }
 };
 
-constexpr float kRampStart = 1000 / 32768.0f;
+// The ramp's first sample as the mixer plays it, at the effects' gain.
+constexpr float kRampStart = kMixerEffectGain * 1000 / 32768.0f;
 
 TEST_F(EffectTest, PlayedEffectIsHeardFromItsFirstFrame) {
     ASSERT_TRUE(LoadSound(Fixture("ramp.wav", fixtures::RampWav(4410)).c_str(), 3));
@@ -472,8 +473,9 @@ TEST(AudioDevice, CallbackRendersTheMixerToTheDevice) {
     while (MixerVoicePlaying(0)) SDL_Delay(5);
     ReleaseSound();
     const std::vector<float> written = fixtures::DiskAudio(output);
-    const long loud = std::count_if(written.begin(), written.end(),
-                                    [](float v) { return std::abs(v - 8000 / 32768.0f) < 1e-4f; });
+    const float level = kMixerEffectGain * 8000 / 32768.0f;
+    const long loud =
+        std::count_if(written.begin(), written.end(), [level](float v) { return std::abs(v - level) < 1e-4f; });
     EXPECT_GE(loud, 2 * 4410 - 2);  // every frame of the effect, both channels
 }
 

@@ -1,5 +1,6 @@
 #include "platform/backend/music_synth.h"
 
+#include <dlfcn.h>
 #include <fluidsynth.h>
 #include <glib.h>
 #include <pthread.h>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <mutex>
 #include <semaphore>
+#include <string>
 #include <thread>
 
 #include "platform/backend/audio.h"
@@ -27,6 +29,9 @@ constexpr const char* kSoundfonts[] = {
     "/usr/share/sounds/sf2/TimGM6mb.sf2",
     "/usr/share/sounds/sf2/default-GM.sf2",
 };
+
+// A test may name the one soundfont to look for instead.
+const char* chosenSoundfont = nullptr;
 
 // FluidSynth's own gain (0.2) leaves music far below the effects.
 constexpr double kMusicGain = 0.6;
@@ -72,6 +77,10 @@ struct Synth {
     fluid_settings_t* settings = nullptr;
     fluid_synth_t* synth = nullptr;
     fluid_player_t* player = nullptr;
+    // Frames rendered since the synthesiser was made or last cleared: it
+    // renders in blocks of its own and keeps for the next call what a call
+    // did not take.
+    long framesWritten = 0;
     uint32_t appliedGeneration = 0;
     uint32_t appliedSerial = 0;
     uint8_t piece[kBackendMusicMaxBytes];
@@ -171,6 +180,17 @@ void KeepProcessSignalsAway() {
     pthread_sigmask(SIG_SETMASK, &set, nullptr);
 }
 
+// Debian's FluidSynth loads a soundfont's samples with OpenMP, on as many
+// threads as the machine has cores, which then spin waiting for more work:
+// more CPU than the rest of start-up together, for a soundfont of a few
+// megabytes. One thread loads it as fast. OpenMP is FluidSynth's own
+// dependency, not ours, so its setting is looked up where it is loaded;
+// it holds for the thread that sets it, the one that loads.
+void LoadOnOneThread() {
+    using SetThreads = void (*)(int);
+    if (auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) set(1);
+}
+
 bool Load(Synth* s) {
     s->settings = new_fluid_settings();
     if (!s->settings) return false;
@@ -179,15 +199,47 @@ bool Load(Synth* s) {
     fluid_settings_setstr(s->settings, "player.timing-source", "sample");
     // Nothing is played from outside: no MIDI input, no audio driver of its own.
     s->synth = new_fluid_synth(s->settings);
+    LoadOnOneThread();
     return s->synth && fluid_synth_sfload(s->synth, s->soundfont, 1) != FLUID_FAILED;
 }
 
+// FluidSynth renders here only, on this thread, with the time it takes
+// watched from the game's thread.
+void Render(Synth* s, float* out, int frames) {
+    s->renderStarted.store(CpuNanoseconds(CLOCK_THREAD_CPUTIME_ID));
+    s->rendering.store(true);
+    fluid_synth_write_float(s->synth, frames, out, 0, kMixerChannels, out, 1, kMixerChannels);
+    s->rendering.store(false);
+}
+
+// Ends the piece so that nothing of it is heard again, now or at the start
+// of the next one. Every voice is cut and the reverb and chorus emptied
+// (FluidSynth 2.3 empties them only when its rate is set again); it does
+// both as it next renders, and a cut voice still takes a few milliseconds
+// to die away inside it. So the frames it rendered ahead of the last call,
+// and then a short stretch, are rendered here and thrown away: the next
+// piece's first block is rendered from a synthesiser that holds nothing.
 void DeletePlayer(Synth* s) {
     if (!s->player) return;
     fluid_player_stop(s->player);
     delete_fluid_player(s->player);
     s->player = nullptr;
     fluid_synth_all_sounds_off(s->synth, -1);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    fluid_synth_set_sample_rate(s->synth, float(kMixerRate));
+#pragma GCC diagnostic pop
+    constexpr int kDieAwayFrames = 1024;  // 23 ms
+    constexpr int kScratchFrames = 64;
+    const int block = fluid_synth_get_internal_bufsize(s->synth);
+    int frames = static_cast<int>((block - s->framesWritten % block) % block) + kDieAwayFrames;
+    float scratch[kScratchFrames * kMixerChannels];
+    while (frames > 0) {
+        const int n = std::min(frames, kScratchFrames);
+        Render(s, scratch, n);
+        frames -= n;
+    }
+    s->framesWritten = 0;
 }
 
 void PublishTicks(Synth* s) {
@@ -238,15 +290,14 @@ bool TakeRequests(Synth* s) {
 void RenderBlock(Synth* s, Block* b, int frames) {
     b->generation = s->appliedGeneration;
     b->frames = frames;
-    if (!s->player && fluid_synth_get_active_voice_count(s->synth) == 0) {
+    // Without a piece nothing is rendered: a stopped piece is silent.
+    if (!s->player) {
         std::memset(b->samples, 0, sizeof(float) * static_cast<size_t>(frames) * kMixerChannels);
         return;
     }
-    s->renderStarted.store(CpuNanoseconds(CLOCK_THREAD_CPUTIME_ID));
-    s->rendering.store(true);
     // The player's sample-based clock moves on only as frames are rendered here.
-    fluid_synth_write_float(s->synth, frames, b->samples, 0, kMixerChannels, b->samples, 1, kMixerChannels);
-    s->rendering.store(false);
+    Render(s, b->samples, frames);
+    s->framesWritten += frames;
     PublishTicks(s);
 }
 
@@ -260,7 +311,7 @@ void RenderWhatIsWanted(Synth* s) {
         if (s->pull) {
             frames = std::min(kBlockFrames, s->pullFrames.load());
             if (frames <= 0 || ahead >= kRingBlocks) return;
-        } else if (ahead >= kAheadBlocks || (!s->player && fluid_synth_get_active_voice_count(s->synth) == 0)) {
+        } else if (ahead >= kAheadBlocks || !s->player) {
             return;
         }
         RenderBlock(s, &s->blocks[written % kRingBlocks], frames);
@@ -427,18 +478,34 @@ void RenderMusic(float* out, int frames) {
 
 }  // namespace
 
-bool BackendMusicOpen(const char* soundfont) {
+void BackendSetSoundfont(const char* path) { chosenSoundfont = path; }
+
+bool BackendMusicOpen() {
     BackendMusicClose();
     QuietLog();
     std::fill(std::begin(runawayPieces), std::end(runawayPieces), 0);
-    const char* chosen = soundfont;
+    const char* soundfont = nullptr;
+    std::string lookedFor;
     for (const char* path : kSoundfonts) {
-        if (chosen) break;
-        if (fluid_is_soundfont(path)) chosen = path;
+        if (chosenSoundfont) path = chosenSoundfont;
+        if (fluid_is_soundfont(path)) {
+            soundfont = path;
+            break;
+        }
+        lookedFor += (lookedFor.empty() ? "" : ", ") + std::string(path);
+        if (chosenSoundfont) break;
     }
-    if (!chosen || !fluid_is_soundfont(chosen)) return false;
-    const int length = std::snprintf(soundfontInUse, sizeof soundfontInUse, "%s", chosen);
-    if (length < 0 || length >= static_cast<int>(sizeof soundfontInUse) || !StartSynth(true)) return false;
+    if (!soundfont) {
+        std::fprintf(stderr, "quorvath: there is no General MIDI soundfont (looked for %s): the game plays without music\n",
+                     lookedFor.c_str());
+        return false;
+    }
+    const int length = std::snprintf(soundfontInUse, sizeof soundfontInUse, "%s", soundfont);
+    if (length < 0 || length >= static_cast<int>(sizeof soundfontInUse) || !StartSynth(true)) {
+        std::fprintf(stderr, "quorvath: the soundfont %s cannot be loaded: the game plays without music\n", soundfont);
+        soundfontInUse[0] = 0;
+        return false;
+    }
     BackendLockAudio();
     MixerSetMusicSource(RenderMusic);
     BackendUnlockAudio();

@@ -19,9 +19,11 @@ inline constexpr size_t kBackendMusicMaxBytes = 512 * 1024;
 
 // Creates the synthesiser, loads the soundfont and makes it the mixer's
 // music source. False (and music stays silent) without a usable soundfont.
-// soundfont: nullptr for the system's General MIDI soundfont, or a path.
-bool BackendMusicOpen(const char* soundfont = nullptr);
+bool BackendMusicOpen();
 void BackendMusicClose();
+// The one soundfont looked for from now on; nullptr for the system's own.
+// For tests, which need a soundfont that is not there.
+void BackendSetSoundfont(const char* path);
 
 // Plays a standard MIDI file held in memory (copied) from its beginning,
 // replacing what played before; silent from the mixer's next block. False

@@ -156,6 +156,7 @@ bool HeadlessStart(uint32_t seed) {
     recordedInput.clear();
     LeftButtonMessage = false;
     audioCapture.clear();
+    capturingAudio = false;  // each run starts its capture afresh when it asks
     renderingAudio = true;
     capturingAudio = false;
     SeedRandom(seed);
