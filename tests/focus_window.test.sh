@@ -11,7 +11,7 @@ set -uo pipefail
 build=${1:?usage: focus_window.test.sh BUILD_DIR}
 build=$(cd "$build" && pwd)
 . "$(dirname "$0")/x11_session.sh"
-need gdb || { echo "SKIP: gdb is needed to read the game's state"; exit 0; }
+need gdb || { echo "SKIP: gdb is needed to read the game's state"; exit 77; }
 start_x11
 
 SDL_AUDIODRIVER=dummy "$build/quorvath" &
@@ -29,7 +29,7 @@ game_value() {
 }
 steps() { game_value FrameCounter; }
 held() { game_value "'(anonymous namespace)::pointer'.held"; }
-[ -n "$(steps)" ] || { echo "SKIP: gdb cannot attach to the game here"; exit 0; }
+[ -n "$(steps)" ] || { echo "SKIP: gdb cannot attach to the game here"; exit 77; }
 alive() { kill -0 "$game" 2>/dev/null || fail "the game has ended: $*"; }
 # Waits until the game has run at least N steps more than it had at the
 # call (a generous limit guards against a game that has stopped).
