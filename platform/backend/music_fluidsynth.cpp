@@ -115,6 +115,7 @@ struct Synth {
     std::atomic<bool> loaded{false};
     std::atomic<bool> finished{false};
     std::atomic<clockid_t> cpuClock{};
+    std::atomic<bool> cpuClockKnown{false};  // without it a render is never taken for a runaway
     std::atomic<bool> rendering{false};
     std::atomic<int64_t> renderStarted{0};  // its CPU time when the render began
     std::atomic<uint64_t> ticks{0};         // current tick << 32 | total ticks
@@ -328,7 +329,9 @@ bool AcquireSoon(std::counting_semaphore<>& semaphore) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
     do {
         if (semaphore.try_acquire()) return true;
+#if defined(__x86_64__) || defined(__i386__)
         __builtin_ia32_pause();
+#endif
     } while (std::chrono::steady_clock::now() < until);
     return false;
 }
@@ -336,7 +339,10 @@ bool AcquireSoon(std::counting_semaphore<>& semaphore) {
 void RunSynth(Synth* s) {
     KeepProcessSignalsAway();
     clockid_t clock{};
-    if (pthread_getcpuclockid(pthread_self(), &clock) == 0) s->cpuClock.store(clock);
+    if (pthread_getcpuclockid(pthread_self(), &clock) == 0) {
+        s->cpuClock.store(clock);
+        s->cpuClockKnown.store(true);
+    }
     s->loaded.store(Load(s));
     s->loadDone.release();
     while (s->loaded.load()) {
@@ -356,7 +362,7 @@ void RunSynth(Synth* s) {
 // --- the game's thread ---
 
 bool RunningAway(const Synth* s) {
-    if (!s->rendering.load()) return false;
+    if (!s->rendering.load() || !s->cpuClockKnown.load()) return false;
     return CpuNanoseconds(s->cpuClock.load()) - s->renderStarted.load() > kRunawayNanoseconds;
 }
 
@@ -518,6 +524,7 @@ void BackendMusicClose() {
     Synth* s = current.exchange(nullptr);
     BackendUnlockAudio();
     if (s) StopSynth(s);
+    soundfontInUse[0] = 0;  // nothing starts a synthesiser again until the next open
 }
 
 bool BackendMusicStart(const uint8_t* midi, size_t bytes) {
