@@ -36,11 +36,12 @@ const char* chosenSoundfont = nullptr;
 // FluidSynth's own gain (0.2) leaves music far below the effects.
 constexpr double kMusicGain = 0.6;
 
-// The synthesiser renders blocks of 256 frames (5.8 ms) and keeps four of
-// them ready for the device, whose callback takes 512 frames at a time.
+// The synthesiser renders blocks of 256 frames (5.8 ms) and keeps six of
+// them ready for the device, whose callback takes 512 frames at a time:
+// enough that a thread woken late on a busy machine does not leave a gap.
 constexpr int kBlockFrames = 256;
 constexpr uint32_t kRingBlocks = 8;
-constexpr uint32_t kAheadBlocks = 4;
+constexpr uint32_t kAheadBlocks = 6;
 
 // One block takes FluidSynth well under a millisecond of CPU time (the
 // first of a piece also reads the file). A render that has used two
