@@ -23,18 +23,22 @@ constexpr int32_t kHeroTextureCount = 5;
 constexpr int kFrameOffsetX = 8;  // where the 16x16 parts sit inside a 32x32 frame
 constexpr int kFrameOffsetY = 14;
 
-// What each hero picture cell shows: a picture is painted again only when
-// the hero's gear has changed or a texture was made anew. Painting a cell
-// never touches another cell's pixels (the figures stay well inside their
-// frames), so the order in which pictures are painted does not matter.
+// What each hero picture cell shows, so that a picture is painted again only
+// when the hero's gear has changed, or when its texture or the parts sheet
+// was changed by anything else (a reload after a lost surface, a test). A
+// hero texture's version is noted after each painting: if it has moved on
+// since, someone else has been at it. Painting a cell never touches another
+// cell's pixels (the figures stay well inside their frames), so the order in
+// which pictures are painted does not matter.
 struct PaintedPicture {
     bool painted = false;
     int32_t parts[5] = {};  // weapon, look, armour, helmet, shield
     int32_t partsTexture = 0, cellW = 0, cellH = 0;
-    uint32_t pictureGeneration = 0, partsGeneration = 0;
+    uint32_t partsVersion = 0;
     bool operator==(const PaintedPicture&) const = default;
 };
 PaintedPicture paintedPictures[kHeroesPerTexture * kHeroTextureCount];
+uint32_t versionAfterPainting[kHeroTextureCount] = {};
 
 // A part value names one of sixteen pictures of its layer (or -1: none).
 bool IsPart(int32_t v) { return v >= 0 && v < kItemsPerCategory; }
@@ -115,7 +119,7 @@ void ClearTextureRect(int x, int y, int textureSlot, int width, int height) {
 
 void BlitKeyed(int dstX, int dstY, int dstSlot, int srcSlot, int srcX, int srcY, int width, int height) {
     uint32_t* dst = LockTexturePixels(dstSlot);
-    const uint32_t* src = LockTexturePixels(srcSlot);
+    const uint32_t* src = TexturePixels(srcSlot);
     if (dst && src) {
         for (int row = 0; row < height; ++row) {
             for (int col = 0; col < width; ++col) {
@@ -127,7 +131,6 @@ void BlitKeyed(int dstX, int dstY, int dstSlot, int srcSlot, int srcX, int srcY,
             }
         }
     }
-    UnlockTexturePixels(srcSlot);
     UnlockTexturePixels(dstSlot);
 }
 
@@ -155,13 +158,17 @@ void PaintHeroPicture(const Unit& u) {
 void UpdateHeroPicture(const Unit& u) {
     const int32_t texture = HeroPictureTexture(u.serial);
     if (texture < 0) return;
-    const PaintedPicture now = {true,    {u.weapon, u.look, u.armour, u.helmet, u.shield},
-                                u.texture, u.cellW, u.cellH, TextureGeneration(texture),
-                                TextureGeneration(u.texture)};
+    const int32_t k = texture - FirstHeroPictureSlot;
+    if (TextureVersion(texture) != versionAfterPainting[k]) {
+        for (int32_t s = 0; s < kHeroesPerTexture; ++s) paintedPictures[k * kHeroesPerTexture + s].painted = false;
+    }
+    const PaintedPicture now = {true,    {u.weapon, u.look, u.armour, u.helmet, u.shield}, u.texture,
+                                u.cellW, u.cellH, TextureVersion(u.texture)};
     PaintedPicture& shown = paintedPictures[u.serial];
     if (shown == now) return;
     PaintHeroPicture(u);
     shown = now;
+    versionAfterPainting[k] = TextureVersion(texture);
 }
 
 void DrawHeroFigure(const Unit& unit, float x, float y, float s, bool facingLeft, bool walking) {

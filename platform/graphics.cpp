@@ -7,12 +7,13 @@
 #include <string>
 
 #include "platform/backend/display.h"
+#include "platform/redraw.h"
 
 namespace {
 
 struct TextureSlotRecord {
     bool loaded = false;
-    uint32_t generation = 0;  // counts the times the picture was replaced
+    uint32_t version = 0;     // grows with every change of the pixels
     char fileName[256] = {};  // the path it was loaded from
     uint32_t pixels[kTextureSize * kTextureSize] = {};
 };
@@ -23,6 +24,7 @@ bool graphicsReady = false;
 bool surfaceLost = false;
 bool painting = true;
 bool frameFinished = false;  // a step has ended its frame since InitGraphics
+bool frameKept = false;      // the open frame's calls are kept (platform/redraw.h)
 
 struct SlotFile {
     TextureSlot slot;
@@ -41,9 +43,17 @@ constexpr SlotFile kSlotFiles[] = {
 
 bool ValidSlot(int slot) { return slot >= 0 && slot < kTextureSlotCount; }
 
+// Before a slot's pixels change: a frame being kept draws what it holds
+// with the pixels as they are, and pictures cut from the slot count as
+// changed from now on.
+void Changing(TextureSlotRecord& s) {
+    BeforeTextureChange();
+    ++s.version;
+}
+
 void ReleaseSlot(TextureSlotRecord& s) {
+    Changing(s);
     s.loaded = false;
-    s.generation += 1;
     std::memset(s.pixels, 0, sizeof s.pixels);
 }
 
@@ -146,6 +156,9 @@ void OutlinePixels(uint32_t* p, int x0, int y0, int width, int height) {
 
 bool InitGraphics() {
     std::memset(framebuffer, 0, sizeof framebuffer);
+    SetPartialRedraw(false);
+    RedrawWholeNext();
+    frameKept = false;
     painting = true;
     CreateBlankSlots();
     graphicsReady = true;
@@ -174,8 +187,16 @@ void MakeBlankTexture(int slot) {
 
 uint32_t* LockTexturePixels(int slot) {
     if (!ValidSlot(slot) || !textureSlots[slot].loaded) return nullptr;
+    Changing(textureSlots[slot]);
     return textureSlots[slot].pixels;
 }
+
+const uint32_t* TexturePixels(int slot) {
+    if (!ValidSlot(slot) || !textureSlots[slot].loaded) return nullptr;
+    return textureSlots[slot].pixels;
+}
+
+uint32_t TextureVersion(int slot) { return ValidSlot(slot) ? textureSlots[slot].version : 0; }
 
 void UnlockTexturePixels(int) {}
 
@@ -190,14 +211,26 @@ void OutlineRect(int slot, int x, int y, int width, int height) {
 
 bool BeginFrame() {
     if (!graphicsReady) return false;
-    if (!painting) return true;
-    for (uint32_t& pixel : framebuffer) pixel = 0xFF000000u;
+    frameKept = painting && PartialRedraw();
+    if (frameKept) {
+        StartKeptFrame();  // the clear too waits for the end of the frame
+    } else if (painting) {
+        for (uint32_t& pixel : framebuffer) pixel = 0xFF000000u;
+    }
     return true;
 }
 
 void EndFrame() {
     frameFinished = true;
-    if (!BackendPresent(framebuffer)) surfaceLost = true;
+    bool shown = true;
+    if (frameKept) {
+        const FrameChanges changes = FinishKeptFrame();
+        shown = BackendPresent(framebuffer, changes.whole ? nullptr : changes.rects, changes.count);
+    } else {
+        shown = BackendPresent(framebuffer);
+    }
+    frameKept = false;
+    if (!shown) surfaceLost = true;
 }
 
 // Between steps the framebuffer holds the frame the last step finished;
@@ -222,6 +255,8 @@ void ResetDevice() {
     ShowReport(report);
     CreateBlankSlots();
     surfaceLost = false;
+    RedrawWholeNext();
+    BackendPresentWholeNext();
 }
 
 void ReleaseGraphics() {
@@ -232,14 +267,15 @@ void ReleaseGraphics() {
     graphicsReady = false;
 }
 
-void SetFramePainting(bool on) { painting = on; }
+void SetFramePainting(bool on) {
+    if (on != painting) RedrawWholeNext();
+    painting = on;
+}
 
 bool FramePainting() { return painting; }
 
 uint32_t* Framebuffer() { return framebuffer; }
 
 bool TextureLoaded(int slot) { return ValidSlot(slot) && textureSlots[slot].loaded; }
-
-uint32_t TextureGeneration(int slot) { return ValidSlot(slot) ? textureSlots[slot].generation : 0; }
 
 const char* TextureFileName(int slot) { return ValidSlot(slot) ? textureSlots[slot].fileName : ""; }

@@ -301,19 +301,20 @@ TEST_F(DrawUnitsTest, HitPointBarsShowWhileTheirTimerRuns) {
 }
 
 TEST_F(DrawUnitsTest, AHeroIsDrawnFromItsOwnCellOfTheHeroTextures) {
+    // A parts sheet whose body 0 is a plain block in each walking frame:
+    // blue, then yellow (16x16 cells at (0, 32) and (16, 32)).
+    MakeBlankTexture(6);
+    uint32_t* parts = LockTexturePixels(6);
+    for (int y = 32; y < 48; ++y) {
+        for (int x = 0; x < 32; ++x) parts[y * kTextureSize + x] = x < 16 ? 0xFF0000FFu : 0xFFFFFF00u;
+    }
     Units.heroSerial = 37;  // texture 12, cell at (64, 32)
     const int slot = Hero(100);
     ASSERT_EQ(37, U(slot).serial);
-    // Both walking frames of the composed picture, each a plain colour: the
-    // picture is painted as DrawUnits would, then its pixels are replaced
-    // (which a painted picture does not notice).
+    U(slot).look = 0;
     MakeBlankTexture(12);
-    UpdateHeroPicture(U(slot));
-    uint32_t* cell = LockTexturePixels(12);
-    for (int y = 32; y < 64; ++y) {
-        for (int x = 64; x < 128; ++x) cell[y * kTextureSize + x] = x < 96 ? 0xFF0000FFu : 0xFFFFFF00u;
-    }
-    // 32x32 at scale 2, from (x - 16 - 16, 112 - 32 - 32): logical (68, 48) to (132, 112).
+    // The picture's 32x32 cell at scale 2 from (x - 16 - 16, 112 - 32 - 32),
+    // logical (68, 48); the body sits 8 right and 14 down in it: logical (84, 76).
     struct Case {
         int phase;
         uint32_t colour;
@@ -322,10 +323,9 @@ TEST_F(DrawUnitsTest, AHeroIsDrawnFromItsOwnCellOfTheHeroTextures) {
         FrameCounter = (c.phase + 20 - (slot * slot + 1) % 20) % 20;
         BeginFrame();
         DrawUnits(0, 0);
-        EXPECT_EQ(c.colour, Screen(136, 96)) << c.phase;
-        EXPECT_EQ(c.colour, Screen(263, 223)) << c.phase;
-        EXPECT_EQ(0u, Screen(135, 96)) << c.phase;
-        EXPECT_EQ(0u, Screen(136, 95)) << c.phase;
-        EXPECT_EQ(0u, Screen(264, 224)) << c.phase;
+        EXPECT_EQ(c.colour, Screen(168, 152)) << c.phase;
+        EXPECT_EQ(c.colour, Screen(231, 215)) << c.phase;
+        EXPECT_EQ(0u, Screen(136, 96)) << c.phase;   // the cell's corner, left empty
+        EXPECT_EQ(0u, Screen(263, 223)) << c.phase;
     }
 }

@@ -4,9 +4,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/graphics.h"
 #include "platform/viewport.h"
@@ -21,8 +23,8 @@ uint32_t ReadLe32(const unsigned char* p) {
 
 // Reads width and height from the file's own header, so that a forged size
 // is refused before SDL allocates whatever the header claims.
-bool ReadBitmapSize(SDL_RWops* file, long* width, long* height, std::string* reason) {
-    unsigned char head[26] = {};
+bool ReadBitmapSize(SDL_RWops* file, long* width, long* height, uint32_t* compression, std::string* reason) {
+    unsigned char head[34] = {};
     const size_t got = SDL_RWread(file, head, 1, sizeof head);
     SDL_RWseek(file, 0, RW_SEEK_SET);
     if (got < 18 || head[0] != 'B' || head[1] != 'M') {
@@ -34,9 +36,11 @@ bool ReadBitmapSize(SDL_RWops* file, long* width, long* height, std::string* rea
         if (got < 22) { *reason = "truncated header"; return false; }
         *width = head[18] | head[19] << 8;
         *height = head[20] | head[21] << 8;
+        *compression = 0;
     } else if (infoSize >= 16 && got >= 26) {
         *width = static_cast<int32_t>(ReadLe32(head + 18));
         *height = static_cast<int32_t>(ReadLe32(head + 22));
+        *compression = got >= 34 ? ReadLe32(head + 30) : 0;
     } else {
         *reason = "unknown header";
         return false;
@@ -62,6 +66,7 @@ struct ShownOn {
 };
 ShownOn shownOn;
 bool wholeNext = true;
+constexpr int kMaxPresentedRects = 16;
 
 // Our frame seen as an SDL surface, for SDL's scaling blits. Made again
 // only when the pixels or the wanted format change, so nothing is
@@ -77,44 +82,71 @@ SDL_Surface* FrameAsSurface(const uint32_t* pixels, Uint32 format) {
     return frameSurface;
 }
 
-// Every frame pixel as a k x k square: each row is widened once and then
-// copied down k - 1 times.
-void DrawScaledUp(const uint32_t* pixels, uint8_t* target, int pitch, int scale) {
-    for (int y = 0; y < kScreenHeight; ++y) {
-        const uint32_t* from = pixels + y * kScreenWidth;
-        uint8_t* first = target + size_t(y) * scale * pitch;
-        auto* out = reinterpret_cast<uint32_t*>(first);
-        for (int x = 0; x < kScreenWidth; ++x, out += scale)
-            for (int i = 0; i < scale; ++i) out[i] = from[x];
-        for (int i = 1; i < scale; ++i) std::memcpy(first + size_t(i) * pitch, first, size_t(kScreenWidth) * scale * 4);
-    }
+// Whether the surface takes our words as they are: the window's own
+// 32-bit layouts (those of X11, Wayland and Windows) do.
+bool TakesOurWords(const SDL_Surface* surface) {
+    const Uint32 format = surface->format->format;
+    return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
 }
 
-// The frame into the surface's viewport rectangle. The window's own
-// 32-bit layouts (those of X11, Wayland and Windows) take our words as
-// they are: copied at scale 1, widened at whole scales, smoothed by SDL
-// when shrunk. Any other layout is converted by SDL's scaling blit.
+// A rectangle of the frame onto the surface at a whole scale, every frame
+// pixel as a k x k square: each row is copied (or widened once and copied
+// down k - 1 times).
+bool DrawRectScaled(const uint32_t* pixels, SDL_Surface* surface, const FrameViewport& v, const FrameRect& r) {
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    const int k = v.scale;
+    const FrameRect to = SurfaceRectOf(v, r);
+    const size_t pitch = static_cast<size_t>(surface->pitch), rowBytes = size_t(to.width) * 4;
+    uint8_t* target = static_cast<uint8_t*>(surface->pixels) + size_t(to.y) * pitch + size_t(to.x) * 4;
+    for (int y = r.y; y < r.y + r.height; ++y, target += size_t(k) * pitch) {
+        const uint32_t* from = pixels + y * kScreenWidth + r.x;
+        if (k == 1) {
+            std::memcpy(target, from, rowBytes);
+            continue;
+        }
+        auto* out = reinterpret_cast<uint32_t*>(target);
+        for (int x = 0; x < r.width; ++x, out += k)
+            for (int i = 0; i < k; ++i) out[i] = from[x];
+        for (int i = 1; i < k; ++i) std::memcpy(target + size_t(i) * pitch, target, rowBytes);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return true;
+}
+
+// The whole frame into the surface's viewport rectangle: copied or widened
+// where the surface takes our words at a whole scale, smoothed by SDL when
+// shrunk; any other layout is converted by SDL's scaling blit.
 bool DrawFrame(const uint32_t* pixels, SDL_Surface* surface, const FrameViewport& v) {
-    const Uint32 format = surface->format->format;
     SDL_Rect to = {v.x, v.y, v.width, v.height};
-    if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) {
+    if (!TakesOurWords(surface)) {
         SDL_Surface* frame = FrameAsSurface(pixels, SDL_PIXELFORMAT_ARGB8888);
         return frame && SDL_BlitScaled(frame, nullptr, surface, &to) == 0;
     }
     if (v.scale == 0) {
-        SDL_Surface* frame = FrameAsSurface(pixels, format);
+        SDL_Surface* frame = FrameAsSurface(pixels, surface->format->format);
         return frame && SDL_SoftStretchLinear(frame, nullptr, surface, &to) == 0;
     }
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-    uint8_t* target = static_cast<uint8_t*>(surface->pixels) + size_t(v.y) * surface->pitch + size_t(v.x) * 4;
-    if (v.scale == 1) {
-        for (int y = 0; y < kScreenHeight; ++y)
-            std::memcpy(target + size_t(y) * surface->pitch, pixels + y * kScreenWidth, kScreenWidth * 4);
-    } else {
-        DrawScaledUp(pixels, target, surface->pitch, v.scale);
+    return DrawRectScaled(pixels, surface, v, kWholeFrame);
+}
+
+// Only the rectangles that changed, where the surface takes our words at
+// a whole scale (a shrunk frame is smoothed across their edges, and is
+// shown whole).
+bool PresentRects(const uint32_t* pixels, SDL_Surface* surface, const FrameViewport& v, const FrameRect* rects,
+                  int count) {
+    SDL_Rect shown[kMaxPresentedRects];
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        const int x0 = std::max(rects[i].x, 0), y0 = std::max(rects[i].y, 0);
+        const int x1 = std::min(rects[i].x + rects[i].width, kScreenWidth);
+        const int y1 = std::min(rects[i].y + rects[i].height, kScreenHeight);
+        if (x1 <= x0 || y1 <= y0) continue;
+        const FrameRect r = {x0, y0, x1 - x0, y1 - y0};
+        if (!DrawRectScaled(pixels, surface, v, r)) return false;
+        const FrameRect to = SurfaceRectOf(v, r);
+        shown[n++] = {to.x, to.y, to.width, to.height};
     }
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    return true;
+    return n == 0 || SDL_UpdateWindowSurfaceRects(attachedWindow, shown, n) == 0;
 }
 
 }  // namespace
@@ -131,21 +163,31 @@ void BackendPresentWholeNext() { wholeNext = true; }
 // The one place that puts the frame into the window: the surface is
 // SDL's framebuffer of the window at its real pixel size, the frame goes
 // where FitFrame puts it, and the bars around it are painted black when
-// the surface or the window changed (nothing else ever draws there).
-bool BackendPresent(const uint32_t* pixels) {
+// the surface or the window changed (nothing else ever draws there). The
+// surface keeps what was put into it, so a frame that changed in a few
+// rectangles needs only those put in and shown; after any change of the
+// surface, or a present that failed, the whole frame is.
+bool BackendPresent(const uint32_t* pixels, const FrameRect* rects, int count) {
     if (!attachedWindow) return true;
     SDL_Surface* surface = SDL_GetWindowSurface(attachedWindow);
-    if (!surface) return false;
+    if (!surface) {
+        wholeNext = true;
+        return false;
+    }
     const FrameViewport v = FitFrame(surface->w, surface->h);
     if (v.width == 0) return true;  // a window of no size shows nothing
     const ShownOn now = {surface, surface->w, surface->h, surface->format->format};
+    bool whole = !rects || count > kMaxPresentedRects || v.scale == 0 || !TakesOurWords(surface);
     if (wholeNext || !(now == shownOn)) {
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         shownOn = now;
-        wholeNext = false;
+        whole = true;
     }
-    if (!DrawFrame(pixels, surface, v)) return false;
-    return SDL_UpdateWindowSurface(attachedWindow) == 0;
+    wholeNext = true;  // until this present has succeeded
+    const bool ok = whole ? DrawFrame(pixels, surface, v) && SDL_UpdateWindowSurface(attachedWindow) == 0
+                          : PresentRects(pixels, surface, v, rects, count);
+    wholeNext = !ok;
+    return ok;
 }
 
 void BackendWindowToFrame(int x, int y, int* frameX, int* frameY) {
@@ -228,6 +270,61 @@ uint32_t ArgbOf(uint32_t raw, const SDL_PixelFormat* f) {
            uint32_t(Channel(raw, f->Gmask, f->Gshift, 0)) << 8 | Channel(raw, f->Bmask, f->Bshift, 0);
 }
 
+uint32_t ColourKeyed(uint32_t texel) { return texel == 0xFF000000u ? 0u : texel; }
+
+// SDL 2.26 reads bitfield bitmaps only when their masks match a pixel
+// format it has; other well-formed masks (red in the top byte, say) are
+// read here: rows of 16- or 32-bit pixels, uncompressed, each channel
+// through its mask. The masks follow a 40-byte header or lie inside a
+// longer one, at the same place; alpha only where the header has room for
+// it or the compression says so.
+bool DecodeBitfields(SDL_RWops* file, long width, long height, uint32_t* pixels256, std::string* reason) {
+    unsigned char head[70] = {};
+    SDL_RWseek(file, 0, RW_SEEK_SET);
+    const size_t got = SDL_RWread(file, head, 1, sizeof head);
+    const uint32_t infoSize = ReadLe32(head + 14), compression = ReadLe32(head + 30);
+    const int bits = head[28] | head[29] << 8;
+    const bool hasAlpha = compression == 6 || infoSize >= 56;
+    if (got < (hasAlpha ? 70u : 66u) || infoSize < 40 || (compression != 3 && compression != 6) ||
+        (bits != 16 && bits != 32)) {
+        *reason = "unsupported pixel layout";
+        return false;
+    }
+    SDL_PixelFormat f{};
+    f.Rmask = ReadLe32(head + 54);
+    f.Gmask = ReadLe32(head + 58);
+    f.Bmask = ReadLe32(head + 62);
+    f.Amask = hasAlpha ? ReadLe32(head + 66) : 0;
+    for (auto [mask, shift] : {std::pair{f.Rmask, &f.Rshift}, {f.Gmask, &f.Gshift}, {f.Bmask, &f.Bshift}, {f.Amask, &f.Ashift}})
+        *shift = static_cast<Uint8>(mask ? __builtin_ctz(mask) : 0);
+    const bool topDown = static_cast<int32_t>(ReadLe32(head + 22)) < 0;
+    const long rowBytes = (width * bits + 31) / 32 * 4;
+    const Sint64 pixelsAt = ReadLe32(head + 10);
+    if (SDL_RWsize(file) < pixelsAt + rowBytes * height) {
+        *reason = "the pixels run past the end of the file";
+        return false;
+    }
+    std::memset(pixels256, 0, sizeof(uint32_t) * kTextureSize * kTextureSize);
+    const int bytes = bits / 8;
+    const int w = width < kTextureSize ? static_cast<int>(width) : kTextureSize;
+    const int h = height < kTextureSize ? static_cast<int>(height) : kTextureSize;
+    unsigned char row[kTextureSize * 4];
+    for (int y = 0; y < h; ++y) {
+        const long fileRow = topDown ? y : height - 1 - y;
+        if (SDL_RWseek(file, pixelsAt + fileRow * rowBytes, RW_SEEK_SET) < 0 ||
+            SDL_RWread(file, row, static_cast<size_t>(bytes), static_cast<size_t>(w)) != static_cast<size_t>(w)) {
+            *reason = "the pixels cannot be read";
+            return false;
+        }
+        for (int x = 0; x < w; ++x) {
+            const unsigned char* p = row + x * bytes;
+            const uint32_t raw = bytes == 4 ? ReadLe32(p) : uint32_t(p[0] | p[1] << 8);
+            pixels256[y * kTextureSize + x] = ColourKeyed(ArgbOf(raw, &f));
+        }
+    }
+    return true;
+}
+
 // Bitmaps of 24 or 32 bits a pixel whose channels are whole bytes (nearly
 // every bitmap, ours among them) give their channels as they stand, which
 // is what widening an 8-bit channel comes to: read a row at a time instead
@@ -262,15 +359,23 @@ bool ConvertWholeBytePixels(const SDL_Surface* surface, uint32_t* pixels256, int
 // converts it to the slot's 256x256 ARGB words.
 bool DecodeBitmap(SDL_RWops* file, uint32_t* pixels256, std::string* reason) {
     long width = 0, height = 0;
-    if (!ReadBitmapSize(file, &width, &height, reason)) {
+    uint32_t compression = 0;
+    if (!ReadBitmapSize(file, &width, &height, &compression, reason)) {
         SDL_RWclose(file);
         return false;
     }
-    SDL_Surface* loaded = SDL_LoadBMP_RW(file, 1);
+    // SDL 2.26 takes the masks of an alpha-bitfields file for the usual ones.
+    constexpr uint32_t kAlphaBitfields = 6;
+    SDL_Surface* loaded = compression == kAlphaBitfields ? nullptr : SDL_LoadBMP_RW(file, 0);
     if (!loaded) {
-        *reason = SDL_GetError();
-        return false;
+        *reason = compression == kAlphaBitfields ? "" : SDL_GetError();
+        std::string bitfields;
+        const bool decoded = DecodeBitfields(file, width, height, pixels256, &bitfields);
+        if (!decoded && reason->empty()) *reason = bitfields;
+        SDL_RWclose(file);
+        return decoded;
     }
+    SDL_RWclose(file);
     const int bytes = loaded->format->BytesPerPixel;
     if (bytes < 1 || bytes > 4 || SDL_LockSurface(loaded) != 0) {
         *reason = "unsupported pixel layout";
@@ -285,7 +390,7 @@ bool DecodeBitmap(SDL_RWops* file, uint32_t* pixels256, std::string* reason) {
             for (int x = 0; x < w; ++x) {
                 const uint32_t texel = ArgbOf(RawPixel(loaded, x, y), loaded->format);
                 // Colour key: opaque black is transparent black.
-                pixels256[y * kTextureSize + x] = texel == 0xFF000000u ? 0u : texel;
+                pixels256[y * kTextureSize + x] = ColourKeyed(texel);
             }
         }
     }

@@ -1,13 +1,24 @@
 // What music needs from the synthesiser: FluidSynth with a General MIDI
-// soundfont, its player fed from memory and rendered by our mixer. Every
-// call takes the audio lock itself. The header names no FluidSynth type.
+// soundfont, its player fed from memory. The header names no FluidSynth type.
+//
+// FluidSynth runs on a thread of its own and renders a little ahead into
+// blocks that the mixer (in the audio callback, or the headless step) only
+// copies. None of these calls waits on FluidSynth: they leave requests
+// that the synthesiser's thread takes up at its next block, and read what
+// it last published. A render that runs away (a broken piece can make
+// FluidSynth read for ever) is noticed by the CPU time it has taken; that
+// piece is dropped for the rest of the run and a fresh synthesiser takes
+// over for the next one.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+// The largest piece the synthesiser takes; our tunes are a few kilobytes.
+inline constexpr size_t kBackendMusicMaxBytes = 512 * 1024;
+
 // Creates the synthesiser, loads the soundfont and makes it the mixer's
-// music source. False (and music stays silent) without a soundfont.
+// music source. False (and music stays silent) without a usable soundfont.
 bool BackendMusicOpen();
 void BackendMusicClose();
 // The one soundfont looked for from now on; nullptr for the system's own.
@@ -15,14 +26,24 @@ void BackendMusicClose();
 void BackendSetSoundfont(const char* path);
 
 // Plays a standard MIDI file held in memory (copied) from its beginning,
-// replacing what played before. False when nothing can play it.
+// replacing what played before; silent from the mixer's next block. False
+// when nothing can play it, or it is a piece that ran away since the
+// synthesiser was opened.
 bool BackendMusicStart(const uint8_t* midi, size_t bytes);
-// Stops the piece and silences every note at once.
+// Stops the piece: the mixer's next block is silent.
 void BackendMusicStop();
 
-// The player's position and length in MIDI ticks. The length is 0 until
-// the piece has been rendered for the first time. False when no piece plays.
+// The player's position and length in MIDI ticks as last rendered. The
+// length is 0 until the piece has been rendered for the first time and
+// while a rewind is on its way. False when no piece plays.
 bool BackendMusicPosition(int* currentTick, int* totalTicks);
 // Back to tick 0; the piece goes on playing from there, also when the
 // player had already taken its end for the end of the music.
 void BackendMusicRewind();
+
+// Looks whether the synthesiser's current render has run away, and if so
+// drops its piece. Called once per step; the headless mixer also looks
+// while it waits for its frames.
+void BackendMusicWatch();
+// How many pieces were dropped so, since the process started.
+int BackendMusicRunaways();

@@ -3,9 +3,13 @@
 // tick, and scripted pointer input. Used by quorvath-sim and by the tests.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
+
+#include "platform/input.h"
 
 enum class ScriptAction { Down, Up, Move, RightDown, RightUp };
 
@@ -35,6 +39,11 @@ void HeadlessStep();
 void HeadlessRun(int steps);
 int HeadlessStepCount();  // steps run so far
 
+// The scripted mouse as the game reads it (in window pixels): what a
+// window whose mouse is the script's or the autoplayer's reads instead of
+// the real one.
+MouseSample HeadlessMouseSample();
+
 // Immediate input, for tests that drive the game step by step.
 void HeadlessMouseMove(int x, int y);
 void HeadlessMouseDown(int x, int y);
@@ -58,11 +67,21 @@ inline constexpr int kMaxCaptureSteps = 36000;
 void HeadlessRenderAudio(bool on);
 void HeadlessCaptureAudio(bool on);
 const std::vector<int16_t>& HeadlessAudio();
+// Writes the pieces, one after another, as the whole file, checking every
+// write and the close. On failure *error says why (when given), and nothing
+// half-written is left: a regular file at the path is removed (a device
+// such as /dev/full is not).
+struct FilePiece {
+    const void* bytes;
+    size_t size;
+};
+bool WriteWholeFile(const std::string& path, std::initializer_list<FilePiece> pieces, std::string* error = nullptr);
+
 // Everything captured so far as a 16-bit PCM WAV file.
-bool WriteAudioWav(const std::string& path);
+bool WriteAudioWav(const std::string& path, std::string* error = nullptr);
 
 // The current frame as a 960x640 PNG.
-bool WriteFramePng(const std::string& path);
+bool WriteFramePng(const std::string& path, std::string* error = nullptr);
 
 // One line of key=value pairs: "step=N scene=NAME ...", ending with
 // hash=HEX, the state hash of the whole game. Keys never change meaning once
