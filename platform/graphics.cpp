@@ -213,7 +213,7 @@ bool BeginFrame() {
     if (!graphicsReady) return false;
     frameKept = painting && PartialRedraw();
     if (frameKept) {
-        StartKeptFrame();  // the clear too waits for the end of the frame
+        StartKeptFrame(framebuffer);  // the clear too waits for the end of the frame
     } else if (painting) {
         for (uint32_t& pixel : framebuffer) pixel = 0xFF000000u;
     }

@@ -6,9 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/frame_rect.h"
 
-inline constexpr int kScreenWidth = 960;
-inline constexpr int kScreenHeight = 640;
 inline constexpr int kTextureSlotCount = 17;
 inline constexpr int kTextureSize = 256;
 
@@ -37,17 +36,6 @@ inline constexpr uint32_t kOutlineLight = 0x660F0505;
 
 // A file larger than this on either side is refused before it is decoded.
 inline constexpr int kMaxBitmapSide = 4096;
-
-// A rectangle of frame pixels: columns x to x + width - 1, rows y to
-// y + height - 1. Empty when either side is 0 or less.
-struct FrameRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    bool operator==(const FrameRect&) const = default;
-};
-inline constexpr FrameRect kWholeFrame = {0, 0, kScreenWidth, kScreenHeight};
 
 // Creates the framebuffer and the blank slots 11 to 15. Called once by the shell.
 bool InitGraphics();

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "platform/backend/fonts.h"
-#include "platform/sprite.h"
 
 namespace {
 
@@ -49,6 +48,8 @@ bool partial = false;
 bool wholeNext = true;
 FrameState state = FrameState::Closed;
 RedrawCounts counts;
+uint32_t* target = nullptr;              // the framebuffer the kept frame is drawn into
+KeptSpriteDrawer drawSprite = nullptr;  // how the rasteriser draws a kept sprite again
 
 bool SameFloat(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 
@@ -89,13 +90,13 @@ long Area(const FrameRect& r) { return long(r.width) * r.height; }
 long Waste(const FrameRect& a, const FrameRect& b) { return Area(Union(a, b)) - Area(a) - Area(b); }
 
 void Clear(const FrameRect& r) {
-    uint32_t* fb = Framebuffer();
+    uint32_t* fb = target;
     for (int y = r.y; y < r.y + r.height; ++y) std::fill_n(fb + y * kScreenWidth + r.x, r.width, 0xFF000000u);
 }
 
 void Draw(const KeptFrame& f, const KeptCall& call, const FrameRect& clip) {
-    if (call.kind == CallKind::Sprite) DrawSpriteInside(call.sprite, clip);
-    else BackendDrawText(call.font, call.left, call.top, f.text + call.text, call.argb, Framebuffer(), clip);
+    if (call.kind == CallKind::Sprite) drawSprite(call.sprite, clip);
+    else BackendDrawText(call.font, call.left, call.top, f.text + call.text, call.argb, target, clip);
 }
 
 // The frame's calls so far drawn over a cleared frame, as drawing them at
@@ -222,7 +223,8 @@ bool PartialRedraw() { return partial; }
 
 void RedrawWholeNext() { wholeNext = true; }
 
-void StartKeptFrame() {
+void StartKeptFrame(uint32_t* framebuffer) {
+    target = framebuffer;
     // A frame left unfinished was never drawn: what the framebuffer holds
     // is then not known.
     if (state != FrameState::Closed) shown = -1;
@@ -270,7 +272,7 @@ FrameChanges FinishKeptFrame() {
     return changes;
 }
 
-bool KeepSprite(const SpriteCall& call) {
+bool KeepSprite(const SpriteCall& call, const FrameRect& box, uint32_t textureVersion, KeptSpriteDrawer draw) {
     if (state == FrameState::Closed) {
         shown = -1;  // drawn outside a frame: the framebuffer is no kept frame's
         return false;
@@ -278,9 +280,10 @@ bool KeepSprite(const SpriteCall& call) {
     if (!Room(0)) return false;
     KeptCall c;
     c.kind = CallKind::Sprite;
-    c.box = SpriteBox(call);
+    c.box = box;
     c.sprite = call;
-    c.version = TextureVersion(call.slot);
+    c.version = textureVersion;
+    drawSprite = draw;
     return Kept(c);
 }
 

@@ -19,9 +19,8 @@
 
 #include <cstdint>
 
-#include "platform/graphics.h"
-
-struct SpriteCall;
+#include "platform/frame_rect.h"
+#include "platform/sprite_call.h"
 
 inline constexpr int kMaxChangedRects = 8;
 
@@ -40,13 +39,17 @@ bool PartialRedraw();
 void RedrawWholeNext();
 
 // The frame bracket's part (platform/graphics.cpp): a frame starts being
-// kept; the kept frame is drawn where it changed.
-void StartKeptFrame();
+// kept, to be drawn into the framebuffer given; the kept frame is drawn
+// where it changed.
+void StartKeptFrame(uint32_t* framebuffer);
 FrameChanges FinishKeptFrame();
 
 // DrawSprite's and DrawSystemText's part: true when the call was kept to be
-// drawn at the end of the frame, false when it is to be drawn now.
-bool KeepSprite(const SpriteCall& call);
+// drawn at the end of the frame, false when it is to be drawn now. A sprite
+// comes with every pixel it can change, its texture's version and the
+// rasteriser's way of drawing it again inside a clip.
+using KeptSpriteDrawer = void (*)(const SpriteCall& call, const FrameRect& clip);
+bool KeepSprite(const SpriteCall& call, const FrameRect& box, uint32_t textureVersion, KeptSpriteDrawer draw);
 bool KeepText(int font, int left, int top, const char* utf8, uint32_t argb);
 
 // Before a texture slot's pixels may change.

@@ -583,7 +583,7 @@ void DrawSprite(float x, float y, float scaleX, float scaleY, float angle, int s
                 int srcX, int srcY, int srcW, int srcH, int blend, uint8_t filter) {
     const SpriteCall call{x, y, scaleX, scaleY, angle, slot, colour, srcX, srcY, srcW, srcH, blend, filter};
     if (spriteHook && !spriteHook(call)) return;
-    if (!Draws(call) || KeepSprite(call)) return;
+    if (!Draws(call) || KeepSprite(call, SpriteBox(call), TextureVersion(slot), DrawSpriteInside)) return;
     DrawSpriteInside(call, kWholeFrame);
 }
 

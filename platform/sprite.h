@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/graphics.h"
+#include "platform/sprite_call.h"
 
 inline constexpr int kBlendDarken = -1;  // dst *= (1 - src colour)
 inline constexpr int kBlendAdd = 1;      // dst += src colour, alpha ignored
@@ -17,15 +18,6 @@ inline constexpr int kBlendNormal = 0;   // any other value: alpha blending
 // tint of all four corners; filter non-zero selects bilinear sampling.
 void DrawSprite(float x, float y, float scaleX, float scaleY, float angle, int slot, uint32_t colour,
                 int srcX, int srcY, int srcW, int srcH, int blend, uint8_t filter);
-
-// One DrawSprite call, its arguments as given.
-struct SpriteCall {
-    float x, y, scaleX, scaleY, angle;
-    int slot;
-    uint32_t colour;
-    int srcX, srcY, srcW, srcH, blend;
-    uint8_t filter;
-};
 
 // For tools and benchmarks only, never set by the game: when a hook is set,
 // every DrawSprite call is handed to it first, and it is drawn only if the

@@ -1,7 +1,8 @@
 // The game in its real window with the autoplayer (tools/sim/autoplay.h) at
 // the mouse instead of a person: a build of its own, quorvath-autoplayed,
 // for measuring the window while a game really runs (tools/perf/
-// window_cpu.sh). The shipped game never includes this.
+// window_cpu.sh). The shipped game never includes this. Declared here,
+// where the shell calls it; defined in tools/perf/autoplayed_window.cpp.
 #pragma once
 
 #include "platform/input.h"

@@ -18,7 +18,7 @@
 #include "shell/step.h"
 #include "shell/window_icon.h"
 #ifdef QUORVATH_AUTOPLAYED
-#include "tools/perf/autoplayed_window.h"  // the measuring build: the autoplayer at the mouse
+#include "shell/autoplayed_window.h"  // the measuring build: the autoplayer at the mouse
 #endif
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/graphics.h"
+#include "platform/frame_rect.h"
 
 // The window frames are shown in; nullptr when headless (nothing is shown
 // and messages go to standard error instead of a dialog).

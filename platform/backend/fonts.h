@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/graphics.h"
+#include "platform/frame_rect.h"
 
 // Opens one bold font per pixel height. False when the font file is
 // missing; drawing then does nothing.

@@ -1,4 +1,4 @@
-#include "tools/perf/autoplayed_window.h"
+#include "shell/autoplayed_window.h"
 
 #include <cstdio>
 

@@ -9,7 +9,7 @@
 #      the mouse, for SECONDS;
 #   2. a busy kingdom, for SECONDS: build/quorvath-autoplayed, the game in
 #      its window with the autoplayer at the mouse (tools/perf/
-#      autoplayed_window.h), playing game after game as the headless
+#      autoplayed_window.cpp), playing game after game as the headless
 #      autoplayer does: sending heroes out, buying, recruiting, holding
 #      fast-forward whenever nothing needs doing. What it reports every 600
 #      steps (the scene, the field steps run) shows that the game ran.
