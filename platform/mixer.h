@@ -24,6 +24,9 @@ void MixerStopAllVoices();
 bool MixerVoicePlaying(int voice);
 
 void MixerSetMusicSource(MixerMusicSource source);
+// The music source's frames alone, as they enter the mix (silence without
+// a source): what a tool records to play the same music elsewhere.
+void MixerRenderMusicAlone(float* out, int frames);
 
 // Mixes the next frames: the music, then every playing voice, clipped to
 // -1..1. out holds frames * kMixerChannels floats.

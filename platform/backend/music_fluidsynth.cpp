@@ -92,7 +92,7 @@ void BackendMusicClose() {
     settings = nullptr;
 }
 
-bool BackendMusicStart(const uint8_t* midi, size_t bytes) {
+bool BackendMusicStart(const char*, const uint8_t* midi, size_t bytes) {
     if (!synth) return false;
     BackendLockAudio();
     DeletePlayer();

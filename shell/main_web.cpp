@@ -1,0 +1,206 @@
+// The process entry in a browser: the page is the window. The browser calls
+// the main loop once per display frame (emscripten_set_main_loop); each
+// call handles what arrived since the last one and then runs the frame
+// clock exactly as the desktop's loop does. The frame is shown on a canvas
+// of 960x640 pixels that the page scales by whole factors with black bars,
+// and the pointer is mapped back through the same scale from anywhere on
+// the page.
+#include <SDL.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "flow/scene.h"
+#include "platform/backend/display.h"
+#include "platform/graphics.h"
+#include "platform/input.h"
+#include "platform/music.h"
+#include "platform/random.h"
+#include "platform/sound.h"
+#include "platform/text.h"
+#include "shell/frame_clock.h"
+#include "shell/frame_view.h"
+#include "shell/step.h"
+
+namespace {
+
+constexpr const char* kWindowTitle = "Quorvath - T o r b a n - ";
+
+struct PageShellState {
+    SDL_Window* window = nullptr;
+    bool focused = false;  // the page has the keyboard focus
+    bool visible = true;   // the page's tab is shown
+    bool quit = false;
+    FrameClock clock;
+    FrameView view;      // where the frame stands on the page, in device pixels
+    double pixelRatio = 1;  // device pixels per CSS pixel
+    MouseSample mouse;   // buttons and cursor as the page's mouse events left them
+    long stepsRun = 0;
+};
+
+PageShellState shell;
+
+// Steps run only while the page is shown and has the focus, as the
+// desktop's run only while its window is active.
+bool Active() { return shell.focused && shell.visible; }
+
+// Places the canvas on the page: the largest whole factor that fits, centred,
+// the rest of the page black. Sizes are set in CSS pixels for the device
+// pixels wanted, and the canvas is drawn without smoothing (index.html).
+void PlaceCanvas() {
+    shell.pixelRatio = emscripten_get_device_pixel_ratio();
+    if (shell.pixelRatio <= 0) shell.pixelRatio = 1;
+    double cssWidth = 0, cssHeight = 0;
+    emscripten_get_element_css_size("#page", &cssWidth, &cssHeight);
+    shell.view = FitFrame(static_cast<int>(cssWidth * shell.pixelRatio), static_cast<int>(cssHeight * shell.pixelRatio));
+    const double r = shell.pixelRatio;
+    EM_ASM(
+        {
+            const style = Module['canvas'].style;
+            style.left = $0 + 'px';
+            style.top = $1 + 'px';
+            style.width = $2 + 'px';
+            style.height = $3 + 'px';
+        },
+        shell.view.left / r, shell.view.top / r, shell.view.width / r, shell.view.height / r);
+}
+
+EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
+    PlaceCanvas();
+    return EM_FALSE;
+}
+
+// The page's mouse events, wherever on the page they happen: the cursor in
+// device pixels, mapped back into the frame.
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
+    const int x = static_cast<int>(e->clientX * shell.pixelRatio);
+    const int y = static_cast<int>(e->clientY * shell.pixelRatio);
+    WindowToFrame(shell.view, x, y, &shell.mouse.cursorX, &shell.mouse.cursorY);
+    const bool down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN || type == EMSCRIPTEN_EVENT_MOUSEUP) {
+        if (e->button == 0) {
+            shell.mouse.left = down;
+            LeftButtonMessage = true;
+        }
+        if (e->button == 2) shell.mouse.right = down;
+    }
+    // The page's own reaction to a press (selecting, dragging) is not wanted.
+    return type == EMSCRIPTEN_EVENT_MOUSEMOVE ? EM_FALSE : EM_TRUE;
+}
+
+MouseSample ReadPageMouse() {
+    MouseSample sample = shell.mouse;
+    sample.ok = true;
+    return sample;
+}
+
+void OnFocus(bool focused, bool visible) {
+    const bool wasActive = Active();
+    shell.focused = focused;
+    shell.visible = visible;
+    // A hidden page is not called at all, so its time was not drained
+    // pass by pass as an inactive window's is: drain it now, without steps.
+    if (!wasActive && Active()) DrainFrameClock(shell.clock, SDL_GetTicks());
+    // A button let go while the page was not looking is never reported.
+    if (!focused) shell.mouse.left = shell.mouse.right = false;
+}
+
+void HandleEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT: shell.quit = true; break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_ESCAPE) shell.quit = true;  // at once, no confirmation
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_GAINED: OnFocus(true, shell.visible); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: OnFocus(false, shell.visible); break;
+                case SDL_WINDOWEVENT_SHOWN: OnFocus(shell.focused, true); break;
+                case SDL_WINDOWEVENT_HIDDEN: OnFocus(shell.focused, false); break;
+                default: break;
+            }
+            break;
+        default: break;
+    }
+}
+
+// The game has ended (Escape): the services are released as on the
+// desktop, the canvas goes black and the page says how to play again.
+void EndGame() {
+    emscripten_cancel_main_loop();
+    StopGameServices();
+    SDL_DestroyWindow(shell.window);
+    SDL_Quit();
+    EM_ASM({
+        const canvas = Module['canvas'];
+        canvas.getContext('2d').clearRect(0, 0, canvas.width, canvas.height);
+        if (Module['onGameEnded']) Module['onGameEnded']();
+    });
+}
+
+// One call per display frame.
+void OnDisplayFrame() {
+    // Pending messages are always handled before any step runs.
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) HandleEvent(event);
+    if (shell.quit) {
+        EndGame();
+        return;
+    }
+    const MainLoopPass pass = PassMainLoop(shell.clock, SDL_GetTicks(), Active());
+    for (int i = 0; i < pass.steps; ++i) {
+        RunGameStep();
+        ++shell.stepsRun;
+    }
+}
+
+}  // namespace
+
+// For the page's test and for curious players: the steps run, the scene and
+// the services that could start, as the headless runner's state line names
+// them.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* QuorvathState() {
+    static std::string line;
+    int sounds = 0, textures = 0;
+    for (int slot = 0; slot < kSoundSlotCount; ++slot) sounds += SoundLoaded(slot);
+    for (int slot = 0; slot < kTextureSlotCount; ++slot) textures += TextureLoaded(slot);
+    char text[160];
+    std::snprintf(text, sizeof text, "step=%ld scene=%s sounds=%d music=%d fonts=%d textures=%d active=%d",
+                  shell.stepsRun, SceneName(Scene), sounds, MusicReady(), SystemFontsReady(), textures, Active());
+    line = text;
+    return line.c_str();
+}
+
+int main(int, char**) {
+    // The frame is copied to the canvas as it stands; no GL in between.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "quorvath: cannot start SDL: %s\n", SDL_GetError());
+        return 1;
+    }
+    shell.window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
+                                    kScreenHeight, SDL_WINDOW_SHOWN);
+    if (!shell.window) {
+        std::fprintf(stderr, "quorvath: cannot create the canvas: %s\n", SDL_GetError());
+        return 1;
+    }
+    SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
+    BackendAttachWindow(shell.window);
+    PlaceCanvas();
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnResize);
+    for (auto set : {emscripten_set_mousedown_callback_on_thread, emscripten_set_mouseup_callback_on_thread,
+                     emscripten_set_mousemove_callback_on_thread})
+        set(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, OnMouse, EM_CALLBACK_THREAD_CONTEXT_CALLING_THREAD);
+    if (!StartGameServices(ReadPageMouse)) {
+        std::fprintf(stderr, "quorvath: the graphics or the input could not start\n");
+        return 1;
+    }
+    shell.clock.previousTime = SDL_GetTicks();
+    // The browser calls the loop at its display's rate; the clock decides
+    // how many steps each call runs.
+    emscripten_set_main_loop(OnDisplayFrame, 0, true);
+    return 0;
+}
