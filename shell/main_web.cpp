@@ -13,6 +13,8 @@
 #include <ctime>
 #include <string>
 
+#include "battlefield/unit.h"
+#include "campaign/campaign.h"
 #include "flow/scene.h"
 #include "platform/backend/display.h"
 #include "platform/graphics.h"
@@ -159,17 +161,20 @@ void OnDisplayFrame() {
 
 }  // namespace
 
-// For the page's test and for curious players: the steps run, the scene and
-// the services that could start, as the headless runner's state line names
-// them.
+// For the page's test and for curious players: the steps run, the scene,
+// the throne, and the services that could start, under the names the
+// headless runner's state line gives them, and whether steps run.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* QuorvathState() {
     static std::string line;
-    int sounds = 0, textures = 0;
+    int waiting = 0, sounds = 0, textures = 0;
+    while (waiting < kWaitingQueueSize && WaitingQueue[waiting] != -1) ++waiting;
     for (int slot = 0; slot < kSoundSlotCount; ++slot) sounds += SoundLoaded(slot);
     for (int slot = 0; slot < kTextureSlotCount; ++slot) textures += TextureLoaded(slot);
-    char text[160];
-    std::snprintf(text, sizeof text, "step=%ld scene=%s sounds=%d music=%d fonts=%d textures=%d active=%d",
-                  shell.stepsRun, SceneName(Scene), sounds, MusicReady(), SystemFontsReady(), textures, Active());
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "step=%ld scene=%s waiting=%d visit=%s sounds=%d music=%d fonts=%d textures=%d active=%d",
+                  shell.stepsRun, SceneName(Scene), waiting, VisitStageName(Campaign.VisitStage), sounds,
+                  MusicReady(), SystemFontsReady(), textures, Active());
     line = text;
     return line.c_str();
 }
