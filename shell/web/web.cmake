@@ -83,3 +83,7 @@ set_target_properties(quorvath PROPERTIES LINK_DEPENDS "${QUORVATH_WEB_DATA_FILE
 # The page and its icon beside the program.
 configure_file(${CMAKE_SOURCE_DIR}/shell/web/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
 configure_file(${QUORVATH_NATIVE_BUILD}/quorvath.png ${CMAKE_BINARY_DIR}/quorvath.png COPYONLY)
+
+# The browser test: headless Chromium plays the page (tests/web/).
+add_test(NAME browser COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/browser.test.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(browser PROPERTIES TIMEOUT 900)

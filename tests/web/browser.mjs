@@ -84,8 +84,9 @@ function readPng(file) {
 
 // A scene as the runner drew it: the pixels inside the rectangles
 // ([left, top, right, bottom] in frame pixels) that stood still over the
-// given frames, with their colours.
-function sceneOf(name, files, rects) {
+// given frames, with their colours, to be matched on the canvas to within
+// `tolerance` in every channel.
+function sceneOf(name, files, rects, tolerance = 0) {
     const frames = files.map((f) => readPng(path.join(shotsDir, f)).rgb);
     const indices = [], colours = [];
     for (const [left, top, right, bottom] of rects) {
@@ -99,7 +100,7 @@ function sceneOf(name, files, rects) {
             }
         }
     }
-    return { name, indices, colours };
+    return { name, indices, colours, tolerance };
 }
 
 // ---- The page, served from BUILD_WEB on 127.0.0.1 at a port the system picks.
@@ -147,28 +148,35 @@ async function waitForState(page, what, predicate) {
 }
 
 // Waits until the canvas shows the scene: every still pixel of the runner's
-// frames the same on the canvas. Reports how many pixels that was.
+// frames the same on the canvas. Reports how many pixels that was, and
+// where the first differing one is when they are not.
 async function waitForScene(page, scene) {
     await page.evaluate((s) => { window.quorvathScenes = window.quorvathScenes || {}; window.quorvathScenes[s.name] = s; }, scene);
     const started = Date.now();
-    let differing = -1;
+    let result;
     for (;;) {
-        differing = await page.evaluate((name) => {
+        result = await page.evaluate((name) => {
             const s = window.quorvathScenes[name];
             const canvas = Module['canvas'];
             const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-            let count = 0;
+            let count = 0, first = '';
             for (let k = 0; k < s.indices.length; k++) {
-                const i = s.indices[k] * 4;
-                if (((pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2]) !== s.colours[k]) count++;
+                const i = s.indices[k] * 4, seen = (pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2];
+                const want = s.colours[k];
+                if (Math.abs(pixels[i] - (want >> 16)) <= s.tolerance && Math.abs(pixels[i + 1] - ((want >> 8) & 255)) <= s.tolerance &&
+                    Math.abs(pixels[i + 2] - (want & 255)) <= s.tolerance) continue;
+                if (count++ === 0) {
+                    first = `first at (${s.indices[k] % canvas.width}, ${Math.floor(s.indices[k] / canvas.width)}): ` +
+                            `${seen.toString(16).padStart(6, '0')} for ${s.colours[k].toString(16).padStart(6, '0')}`;
+                }
             }
-            return count;
+            return { count, first };
         }, scene.name);
-        if (differing === 0 || Date.now() - started > kPatience) break;
+        if (result.count === 0 || Date.now() - started > kPatience) break;
         await page.waitForTimeout(50);
     }
-    check(differing === 0, `the canvas shows the ${scene.name} as the runner draws it ` +
-          `(${scene.indices.length} still pixels, ${differing} differ)`);
+    check(result.count === 0, `the canvas shows the ${scene.name} as the runner draws it ` +
+          `(${scene.indices.length} still pixels, ${result.count} differ${result.count ? ', ' + result.first : ''})`);
 }
 
 // The page's position of a frame pixel: through the canvas's place on the
@@ -282,12 +290,18 @@ async function checkHiddenPage(page, cdp) {
 async function main() {
     fs.mkdirSync(outDir, { recursive: true });
     // The title without its parade, the band of the opening news over the
-    // frozen road (the clouds drift on, the king dozes off), and the buttons
-    // of an audience.
+    // frozen road (the clouds drift on, the king dozes off), the buttons of
+    // an audience, and the equip bar with the storehouse of a new game and
+    // the one number the system font draws, top left. That number is SDL_ttf's
+    // and FreeType's, whose build for the browser gives an anti-aliased edge
+    // a step lighter or darker now and then (with or without HarfBuzz); every
+    // pixel of our own rasteriser is the same to the bit.
     const scenes = {
         title: sceneOf('title', ['title-1.png', 'title-2.png', 'title-3.png'], [[0, 0, 960, 300], [0, 470, 960, 640]]),
         news: sceneOf('opening news', ['news-1.png', 'news-2.png'], [[0, 120, 960, 200]]),
         audience: sceneOf('audience buttons', ['audience-1.png', 'audience-2.png'], [[620, 330, 960, 560]]),
+        equip: sceneOf('equip bar', ['equip-1.png', 'equip-2.png'], [[0, 320, 760, 580]]),
+        systemFont: sceneOf('system font\'s number', ['equip-1.png', 'equip-2.png'], [[0, 0, 20, 20]], 2),
     };
     const server = await serve(path.resolve(buildWeb));
     const url = `http://127.0.0.1:${server.address().port}/index.html`;
@@ -363,12 +377,22 @@ async function main() {
         await screenshot(page, 'audience');
         const waiting = Number(field(await state(page), 'waiting'));
 
+        // The equip bar opened and closed again.
+        await clickLogical(page, 336, 192);
+        await waitForState(page, 'the equip bar', (l) => field(l, 'visit') === 'EquipOpen');
+        await waitForScene(page, scenes.equip);
+        await waitForScene(page, scenes.systemFont);
+        await screenshot(page, 'equip');
+        await clickLogical(page, 377, 85);
+        await waitForState(page, 'the audience again', (l) => field(l, 'visit') === 'Audience');
+        await waitForScene(page, { ...scenes.audience, name: 'audience buttons after the equip bar' });
+
         // Sortie: the hero walks out onto the road and the next one comes in.
         await clickLogical(page, 392, 192);
         await waitForState(page, 'the hero to walk out', (l) => field(l, 'visit') === 'WalkOut');
         await waitForState(page, 'the next hero', (l) => field(l, 'visit') === 'Audience' &&
                            Number(field(l, 'waiting')) === waiting - 1);
-        await waitForScene(page, { ...scenes.audience, name: 'audience buttons again' });
+        await waitForScene(page, { ...scenes.audience, name: 'next audience' });
         await screenshot(page, 'sortie');
 
         const cdp = await context.newCDPSession(page);

@@ -25,12 +25,14 @@ if [ ! -d "$tools/node_modules/playwright-core" ]; then
 fi
 
 # The runner's frames of each scene at two or three moments: a game
-# started at step 200, the opening news clicked away at step 420.
+# started at step 200, the opening news clicked away at step 420, the equip
+# bar opened at step 600 and closed at step 720.
 frames="$web/shots/runner"
 rm -rf "$frames" && mkdir -p "$frames"
-printf '200 click 170 240\n420 click 240 160\n' >"$frames/script.txt"
+printf '200 click 170 240\n420 click 240 160\n600 click 336 192\n720 click 377 85\n' >"$frames/script.txt"
 shots=()
-for entry in 100:title-1 150:title-2 180:title-3 300:news-1 400:news-2 560:audience-1 700:audience-2; do
+for entry in 100:title-1 150:title-2 180:title-3 300:news-1 400:news-2 560:audience-1 590:audience-2 \
+             660:equip-1 700:equip-2; do
     shots+=(--shot "${entry%%:*}:$frames/${entry#*:}.png")
 done
 (cd "$native" && ./quorvath-sim --seed 1 --steps 700 --script "$frames/script.txt" "${shots[@]}" >/dev/null) ||

@@ -21,7 +21,7 @@ LIBRARIES=(
     "libsdl2-ttf|-DBUILD_SHARED_LIBS=OFF -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2_DIR=$prefix/lib/cmake/SDL2 -DCMAKE_PREFIX_PATH=$prefix -DCMAKE_FIND_ROOT_PATH=$prefix"
 )
 
-wanted="$(emcc --version | head -n 1) / $(sha256sum "$0" | cut -c 1-16)"
+wanted="$(emcc --version | sed -n 1p) / $(sha256sum "$0" | cut -c 1-16)"
 if [ -f "$prefix/.built" ] && [ "$(head -n 1 "$prefix/.built")" = "$wanted" ]; then
     exit 0
 fi
@@ -31,9 +31,11 @@ private_apt() {
     local apt=$dir/apt
     rm -rf "$apt"
     mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/parts"
-    cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
-        sed -n 's/^deb \(.*\)$/deb-src \1/p' >"$apt/sources.list"
+    : >"$apt/sources.list"
     local file
+    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [ -f "$file" ] && sed -n 's/^deb \(.*\)$/deb-src \1/p' "$file" >>"$apt/sources.list"
+    done
     for file in /etc/apt/sources.list.d/*.sources; do
         [ -f "$file" ] && sed 's/^Types:.*$/Types: deb-src/' "$file" >"$apt/parts/$(basename "$file")"
     done
@@ -50,7 +52,11 @@ fetch_sources() {
     for entry in "${LIBRARIES[@]}"; do
         package=${entry%%|*}
         (cd "$dir/src" && apt-get "${APT_OPTIONS[@]}" -qq source --download-only "$package")
-        dpkg-source -x "$(ls "$dir/src/${package}"_*.dsc)" "$dir/src/$package" >/dev/null
+        # Without Debian's keyring the .dsc's own signature goes unchecked
+        # (apt has checked every file against the signed index): that
+        # warning is not shown.
+        dpkg-source -x "$(ls "$dir/src/${package}"_*.dsc)" "$dir/src/$package" >"$dir/src/$package.log" 2>&1 ||
+            { cat "$dir/src/$package.log" >&2; exit 1; }
     done
 }
 
