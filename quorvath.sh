@@ -1,22 +1,33 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and then plays or tests the game.
-#   ./quorvath.sh play    build and start the game
-#   ./quorvath.sh test    build, run each fuzzer for 30 s, run every test, then every test again
-#                         built with the sanitizers, then the browser build in headless Chromium
-#   ./quorvath.sh web     build the game for a browser into build-web/ (serve it and open index.html)
+# Installs what is missing, builds, and then plays, tests or packages the game.
+#   ./quorvath.sh play      only what building and playing needs: build the game and its data, start it
+#   ./quorvath.sh test      everything: build it all, run each fuzzer for 30 s, run every test, then
+#                           every test again built with the sanitizers, then the browser build's test
+#   ./quorvath.sh package   build the Debian package build/quorvath_<version>_<arch>.deb
+#   ./quorvath.sh web       build the game for a browser into build-web/ (serve it, open index.html)
+#
+# The test command ends with the browser build played in headless Chromium;
+# QUORVATH_WEB_TEST=0 leaves that out.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-# What the commands install from Debian, as data.
-PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libfluidsynth-dev
-          timgm6mb-soundfont fonts-ipafont-gothic unifont libstb-dev libgtest-dev libgmock-dev
-          libbenchmark-dev xvfb xdotool x11-utils imagemagick sox fluidsynth gdb
-          clang libclang-rt-14-dev desktop-file-utils time)
-# The browser build, beside the desktop build whose data it packs: Debian's
-# emscripten, and what fetches and builds SDL2, freetype and SDL2_ttf from
-# Debian's sources (tools/web/deps.sh).
-WEB_PACKAGES=(emscripten ninja-build dpkg-dev)
-# The browser test: Debian's chromium, driven from node (tests/web/).
+# What the commands need, as Debian packages.
+# Building and playing: the compiler and CMake, SDL2, SDL2_ttf and FluidSynth,
+# the soundfont and the font the game opens, GNU Unifont for the glyph sheets.
+PLAY_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libfluidsynth-dev
+               timgm6mb-soundfont fonts-ipafont-gothic unifont)
+# Making and checking the Debian package: stb for the icons, dpkg-shlibdeps
+# and file for CPack, lintian, appstreamcli and desktop-file-validate.
+PACKAGE_PACKAGES=(libstb-dev dpkg-dev file lintian appstream desktop-file-utils)
+# The tests, the benchmarks, the fuzzers and the measuring scripts.
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick sox
+               fluidsynth gdb clang libclang-rt-14-dev time)
+# The browser build, beside a desktop build that makes the data it packs:
+# Debian's emscripten, Ninja and dpkg-source to build SDL2, freetype and
+# SDL2_ttf from Debian's sources (tools/web/deps.sh), stb for the icon and
+# the Ogg Vorbis decoder, sox to encode the tunes.
+WEB_PACKAGES=(emscripten ninja-build dpkg-dev libstb-dev sox)
+# Its test: Debian's chromium, driven from node with playwright-core from npm.
 WEB_TEST_PACKAGES=(chromium)
 
 install_missing() {  # PACKAGE...
@@ -32,48 +43,68 @@ install_missing() {  # PACKAGE...
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
 
-build() {  # DIR [CMAKE OPTION...]
+configure() {  # DIR [CMAKE OPTION...]
     local dir=$1
     shift
     cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-    cmake --build "$dir" -j "$(nproc)"
 }
 
-# The browser build in build-web/: the desktop build makes the pictures,
-# sounds and the tunes' renderings, build-web-deps/ keeps the libraries.
+# A new build folder gets only the game and the tools that make its data;
+# one that the test command made keeps its tests.
+configure_player_build() {
+    if [ -f build/CMakeCache.txt ]; then
+        configure build
+    else
+        configure build -DQUORVATH_TESTS=OFF
+    fi
+}
+
+# The browser build in build-web/: the desktop build in build/ makes the
+# pictures, sounds, icons and the tunes' renderings, build-web-deps/ keeps
+# the libraries built for the browser.
 build_web() {
-    build build
-    cmake --build build -j "$(nproc)" --target web_music
+    configure_player_build
+    cmake --build build -j "$(nproc)" --target textures sounds menu_icons web_music
     tools/web/deps.sh build-web-deps
     emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DQUORVATH_WEB_PREFIX="$PWD/build-web-deps/prefix" -DQUORVATH_NATIVE_BUILD="$PWD/build" >/dev/null
     cmake --build build-web -j "$(nproc)"
 }
 
-play_command() {
-    install_missing "${PACKAGES[@]}"
-    build build
+cmd_play() {
+    install_missing "${PLAY_PACKAGES[@]}"
+    configure_player_build
+    cmake --build build -j "$(nproc)" --target quorvath
     exec ./build/quorvath
 }
 
-test_command() {
-    install_missing "${PACKAGES[@]}"
-    build build
+cmd_package() {
+    install_missing "${PLAY_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
+    configure_player_build
+    cmake --build build -j "$(nproc)"
+    (cd build && cpack -G DEB)
+}
+
+cmd_test() {
+    install_missing "${PLAY_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+    configure build -DQUORVATH_TESTS=ON
+    cmake --build build -j "$(nproc)"
     # The fuzzers run first (QUORVATH_FUZZ_SECONDS each, 30 by default, 0
     # for none), so that the tests' summaries close the output.
-    local fuzz_status=0 status=0
+    local fuzz_status=0
     if [ "${QUORVATH_FUZZ_SECONDS:-30}" -gt 0 ]; then
         tools/fuzz/run.sh "${QUORVATH_FUZZ_SECONDS:-30}" || fuzz_status=$?
     fi
+    local status=0
     (cd build && ctest --output-on-failure -j "$(nproc)") || status=1
     # Everything again, the soak and the real window too, built with
     # AddressSanitizer and UndefinedBehaviorSanitizer.
-    build build-sanitize -DQUORVATH_SANITIZE=ON
+    configure build-sanitize -DQUORVATH_TESTS=ON -DQUORVATH_SANITIZE=ON
+    cmake --build build-sanitize -j "$(nproc)"
     (cd build-sanitize && ctest --output-on-failure -j "$(nproc)") || status=1
-    # The browser build in headless Chromium (QUORVATH_WEB_TEST=0 leaves it out).
     if [ "${QUORVATH_WEB_TEST:-1}" != 0 ]; then
         install_missing "${WEB_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}"
-        # npm comes with some systems' nodejs, with Debian's as a package of its own.
+        # npm comes with some systems' nodejs, on others as Debian's npm.
         command -v npm >/dev/null || install_missing npm
         build_web
         (cd build-web && ctest --output-on-failure) || status=1
@@ -85,21 +116,22 @@ test_command() {
     exit $status
 }
 
-web_command() {
-    install_missing "${PACKAGES[@]}" "${WEB_PACKAGES[@]}"
+cmd_web() {
+    install_missing "${PLAY_PACKAGES[@]}" "${WEB_PACKAGES[@]}"
     build_web
     echo
-    echo "The game for a browser is in build-web/. To play it here:"
+    echo "The game for a browser is in build-web/. To play it on this machine:"
     echo "    python3 -m http.server --directory build-web --bind 127.0.0.1 8000"
-    echo "and open http://127.0.0.1:8000/ in the browser."
+    echo "and open http://127.0.0.1:8000/ in a browser."
 }
 
 case "${1:-play}" in
-    play) play_command ;;
-    test) test_command ;;
-    web) web_command ;;
+    play) cmd_play ;;
+    test) cmd_test ;;
+    package) cmd_package ;;
+    web) cmd_web ;;
     *)
-        echo "usage: $0 play|test|web" >&2
+        echo "usage: $0 play|test|package|web" >&2
         exit 2
         ;;
 esac

@@ -15,9 +15,10 @@
 // texture slots as they were (hero pictures are painted during the game),
 // for the benchmarks that draw it again and again.
 //
-// Targets on one core: game logic plus submission under 0.5 ms; the
-// busiest frame rasterised in under 4 ms; ours at least 3 times as fast as
-// SDL's software renderer.
+// Targets on one core: game logic plus submission under 0.5 ms; every
+// step rasterised in under 2 ms; the busiest frame within 4 times a memset
+// of the bytes it writes; ours at least 3 times as fast as SDL's software
+// renderer.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -327,6 +328,41 @@ void BusiestFrameRasterisedByOurs(benchmark::State& state) {
     state.counters["pixels"] = static_cast<double>(busiest.pixels);
 }
 BENCHMARK(BusiestFrameRasterisedByOurs)->Unit(benchmark::kMicrosecond);
+
+// The floor of any rasteriser: storing the bytes the frame writes (the
+// clear, then every call's covered pixels) with memset, into the same
+// framebuffer, in turns with drawing the frame in one run, so that both
+// meet the same load. oursOverMemset is how many times longer ours takes.
+void BusiestFrameOursAgainstMemset(benchmark::State& state) {
+    if (!Prepare()) {
+        state.SkipWithError("the game could not be played");
+        return;
+    }
+    BusiestTextures textures;
+    const size_t screenBytes = sizeof(uint32_t) * kScreenWidth * kScreenHeight;
+    const size_t bytes = screenBytes + sizeof(uint32_t) * static_cast<size_t>(busiest.pixels);
+    double ours = 0, floor = 0;
+    int value = 0;
+    for (auto _ : state) {
+        const auto a = std::chrono::steady_clock::now();
+        DrawWithOurs(busiest);
+        benchmark::DoNotOptimize(Framebuffer()[0]);
+        const auto b = std::chrono::steady_clock::now();
+        for (size_t done = 0; done < bytes; done += screenBytes) {
+            std::memset(Framebuffer(), ++value & 0xFF, std::min(screenBytes, bytes - done));
+            benchmark::ClobberMemory();
+        }
+        const auto c = std::chrono::steady_clock::now();
+        ours += Microseconds(a, b);
+        floor += Microseconds(b, c);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["oursUs"] = ours / n;
+    state.counters["memsetUs"] = floor / n;
+    state.counters["oursOverMemset"] = ours / floor;
+    state.counters["bytesWritten"] = static_cast<double>(bytes);
+}
+BENCHMARK(BusiestFrameOursAgainstMemset)->Unit(benchmark::kMicrosecond);
 
 // Ours and SDL's software renderer on the same axis-aligned calls, in
 // turns, each into a 960x640 ARGB picture; sdlOverOurs is how many times

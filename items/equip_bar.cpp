@@ -129,8 +129,11 @@ void EquipBarStep(float x0, float y0) {
         const float iconX = x;
         if (Storehouse[i] > 0) x += 64;  // the last piece equipped gives its place up at once
         DrawNumber(iconX + 24, y0 + 72, Storehouse[i], 0, 2);
-        if (equipBarAlpha == 0) FillRect(0, static_cast<int>(y0), 480, 128, 10, 10, 10, 255, 0);
     }
+    // Right after an equip the bar is hidden behind an opaque band, which
+    // covers the whole bar with its counts: drawn once, over the last item,
+    // it leaves the same pixels as drawn over each.
+    if (equipBarAlpha == 0 && shown > 0) FillRect(0, static_cast<int>(y0), 480, 128, 10, 10, 10, 255, 0);
 
     if (equipStep == 1) equipStep = 2;  // the two clicks of a double click fall in different steps
     DrawTextSlot(4, 284, 1, 1, 0, 13, 255, 255, 255, 255, 0, 0);

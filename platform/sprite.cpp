@@ -10,23 +10,26 @@
 //  - the tint modulating the texel's colour and alpha;
 //  - normal alpha blending, additive (one/one) or darkening
 //    (zero/one-minus-source-colour).
-// Unrotated quads, nearly every call, take a fast path that reads and
-// tints each texel once and fills the pixels it covers; rotated quads find
-// the covered stretch of each row before drawing it. Both give exactly the
+// Every quad is drawn a row at a time: the row's tinted texels are laid out
+// in a line, which is then blended in one pass (platform/blend_line.h), or
+// simply copied where it is opaque. Unrotated quads, nearly every call, read
+// and tint each texel once and share one line among the screen rows that
+// show the same texel row; rotated quads find the covered stretch of each
+// row and step their texel coordinates along it. Both give exactly the
 // pixels that testing and sampling every pixel on its own would.
 #include "platform/sprite.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <cstring>
 
+#include "platform/blend_line.h"
 #include "platform/graphics.h"
 
 namespace {
 
 constexpr int kTexMask = kTextureSize - 1;
-
-// x * y / 255 for 0..255 channels, exact at 0 and 255.
-inline uint32_t Mul255(uint32_t x, uint32_t y) { return (x * y + 255) >> 8; }
 
 struct Tint {
     uint32_t a, r, g, b;
@@ -36,7 +39,7 @@ inline Tint TintOf(uint32_t colour) {
     return {colour >> 24, (colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF};
 }
 
-enum class Mode { Normal, Add, Darken };
+using Mode = BlendMode;
 
 inline Mode ModeOf(int blend) {
     if (blend == kBlendAdd) return Mode::Add;
@@ -44,57 +47,58 @@ inline Mode ModeOf(int blend) {
     return Mode::Normal;
 }
 
-// A texel modulated by the tint: its four channels, 0..255.
-struct Source {
-    uint32_t a, r, g, b;
+// A texel modulated by the tint, as a line word of the blend mode; a
+// transparent texel (the word 0) leaves the pixel. Untinted normal drawing,
+// most of every frame, takes the texel as it is (x * 255 / 255 is x).
+template <Mode M>
+inline uint32_t TintedWord(uint32_t texel, const Tint& t) {
+    if (texel == 0) return kLeaveWord<M>;
+    if (M == Mode::Normal && (t.a & t.r & t.g & t.b) == 255) return texel;
+    return LineWord<M>(Mul255(texel >> 24, t.a), Mul255((texel >> 16) & 0xFF, t.r), Mul255((texel >> 8) & 0xFF, t.g),
+                       Mul255(texel & 0xFF, t.b));
+}
+
+// What normal blending of a line comes down to: the words simply taken
+// (every one opaque: (s 255 + d 0 + 255) / 256 is s), taken or left (each
+// opaque or fully transparent: the game's colour-keyed pictures), one word
+// blended over the whole line (a filled rectangle, a fade), or blended word
+// by word.
+enum class LineKind { Blended, CutOut, Opaque, OneWord };
+
+// The tinted texels of one screen row, in screen columns first..last.
+struct Line {
+    uint32_t words[kScreenWidth];
+    int first = 0, last = -1;
+    LineKind kind = LineKind::Blended;
 };
 
-inline Source Modulate(uint32_t texel, const Tint& t) {
-    return {Mul255(texel >> 24, t.a), Mul255((texel >> 16) & 0xFF, t.r), Mul255((texel >> 8) & 0xFF, t.g),
-            Mul255(texel & 0xFF, t.b)};
-}
-
-// Blends a tinted texel onto the framebuffer pixel.
+// Leaves out the transparent ends of the line and sees what blending it
+// comes down to; oneWord: every word of it is the same.
 template <Mode M>
-inline void Blend(uint32_t& dst, const Source& s) {
-    if (M == Mode::Normal && s.a == 0) return;
-    const uint32_t dr = (dst >> 16) & 0xFF, dg = (dst >> 8) & 0xFF, db = dst & 0xFF;
-    uint32_t r, g, b;
-    if constexpr (M == Mode::Add) {
-        r = std::min<uint32_t>(255, dr + s.r);
-        g = std::min<uint32_t>(255, dg + s.g);
-        b = std::min<uint32_t>(255, db + s.b);
-    } else if constexpr (M == Mode::Darken) {
-        r = Mul255(dr, 255 - s.r);
-        g = Mul255(dg, 255 - s.g);
-        b = Mul255(db, 255 - s.b);
-    } else {
-        const uint32_t ia = 255 - s.a;
-        r = (s.r * s.a + dr * ia + 255) >> 8;
-        g = (s.g * s.a + dg * ia + 255) >> 8;
-        b = (s.b * s.a + db * ia + 255) >> 8;
+void Finish(Line& line, bool oneWord) {
+    while (line.first <= line.last && line.words[line.first] == kLeaveWord<M>) ++line.first;
+    while (line.last >= line.first && line.words[line.last] == kLeaveWord<M>) --line.last;
+    line.kind = LineKind::Blended;
+    if (M != Mode::Normal || line.first > line.last) return;
+    switch (Classify(line.words + line.first, line.last - line.first + 1)) {
+        case LineAlphas::Opaque: line.kind = LineKind::Opaque; break;
+        case LineAlphas::OpaqueOrClear: line.kind = LineKind::CutOut; break;
+        case LineAlphas::Mixed: line.kind = oneWord ? LineKind::OneWord : LineKind::Blended; break;
     }
-    dst = 0xFF000000u | (r << 16) | (g << 8) | b;
 }
 
 template <Mode M>
-inline void BlendTexel(uint32_t& dst, uint32_t texel, const Tint& t) {
-    Blend<M>(dst, Modulate(texel, t));
-}
-
-// One tinted texel over the pixels first..last of a row. In normal blending
-// an opaque source replaces what is there ((s * 255 + d * 0 + 255) >> 8 is
-// s), so the run is simply filled: the scenery, most of every frame.
-template <Mode M>
-inline void BlendRun(uint32_t* first, uint32_t* last, const Source& s) {
-    if constexpr (M == Mode::Normal) {
-        if (s.a == 0) return;
-        if (s.a == 255) {
-            std::fill(first, last + 1, 0xFF000000u | (s.r << 16) | (s.g << 8) | s.b);
-            return;
-        }
+inline void DrawLine(uint32_t* row, const Line& line) {
+    if (line.first > line.last) return;
+    uint32_t* to = row + line.first;
+    const uint32_t* from = line.words + line.first;
+    const int count = line.last - line.first + 1;
+    switch (line.kind) {
+        case LineKind::Opaque: std::memcpy(to, from, sizeof(uint32_t) * count); break;
+        case LineKind::CutOut: CutOutLine(to, from, count); break;
+        case LineKind::OneWord: BlendOneWord(to, *from, count); break;
+        case LineKind::Blended: BlendLine<M>(to, from, count); break;
     }
-    for (uint32_t* p = first; p <= last; ++p) Blend<M>(*p, s);
 }
 
 // floor() as an int, inline: without SSE4.1 std::floor is a library call,
@@ -141,11 +145,9 @@ inline void CoveredSpan(double lo, double hi, int limit, int* first, int* last) 
 
 inline double Centre(int p) { return p + 0.5; }
 
-// Screen columns first..last that all sample texel column `column`, and
-// that texel tinted, in the texel row being drawn.
+// Screen columns first..last that all sample texel column `column`.
 struct TexelRun {
     int column, first, last;
-    Source source;
 };
 
 template <Mode M>
@@ -163,54 +165,52 @@ void DrawAxisAligned(const Quad& q, const uint32_t* tex, const Tint& tint, int s
     const double du = srcW / (q.x[1] - q.x[0]);
     const double dv = srcH / (q.y[3] - q.y[0]);
     uint32_t* fb = Framebuffer();
+    Line line;
 
-    if (!bilinear) {
-        // Neighbouring screen columns that show the same texel column form
-        // a run (a texel is two or more pixels wide), and neighbouring rows
-        // that show the same texel row share its texels: each texel is read
-        // and tinted once, and transparent ones are left out of the rows.
-        TexelRun runs[kScreenWidth];
-        int runCount = 0;
-        for (int px = x0; px <= x1; ++px) {
-            const int u = static_cast<int>(std::floor(srcX + (Centre(px) - q.x[0]) * du));
-            const int column = std::clamp(u, srcX, srcX + srcW - 1) & kTexMask;
-            if (runCount > 0 && runs[runCount - 1].column == column) {
-                ++runs[runCount - 1].last;
-            } else {
-                runs[runCount++] = {column, px, px, {}};
-            }
-        }
-        TexelRun shown[kScreenWidth];  // the runs of the current texel row whose texel is not 0
-        int shownCount = 0;
-        int texelRow = -1;
+    if (bilinear) {
         for (int py = y0; py <= y1; ++py) {
-            const int v = static_cast<int>(std::floor(srcY + (Centre(py) - q.y[0]) * dv));
-            const int rowOfTexels = std::clamp(v, srcY, srcY + srcH - 1) & kTexMask;
-            if (rowOfTexels != texelRow) {
-                texelRow = rowOfTexels;
-                const uint32_t* texels = tex + texelRow * kTextureSize;
-                shownCount = 0;
-                for (int i = 0; i < runCount; ++i) {
-                    const uint32_t texel = texels[runs[i].column];
-                    if (texel == 0) continue;
-                    shown[shownCount] = runs[i];
-                    shown[shownCount++].source = Modulate(texel, tint);
-                }
+            const double v = srcY + (Centre(py) - q.y[0]) * dv;
+            for (int px = x0; px <= x1; ++px) {
+                const uint32_t texel = SampleBilinear(tex, srcX + (Centre(px) - q.x[0]) * du, v);
+                line.words[px] = TintedWord<M>(texel, tint);
             }
-            uint32_t* row = fb + py * kScreenWidth;
-            for (int i = 0; i < shownCount; ++i) {
-                BlendRun<M>(row + shown[i].first, row + shown[i].last, shown[i].source);
-            }
+            line.first = x0;
+            line.last = x1;
+            Finish<M>(line, false);
+            DrawLine<M>(fb + py * kScreenWidth, line);
         }
         return;
     }
-    for (int py = y0; py <= y1; ++py) {
-        const double v = srcY + (Centre(py) - q.y[0]) * dv;
-        uint32_t* row = fb + py * kScreenWidth;
-        for (int px = x0; px <= x1; ++px) {
-            const uint32_t texel = SampleBilinear(tex, srcX + (Centre(px) - q.x[0]) * du, v);
-            if (texel != 0) BlendTexel<M>(row[px], texel, tint);
+    // Neighbouring screen columns that show the same texel column form a run
+    // (a texel is two or more pixels wide), and neighbouring rows that show
+    // the same texel row share its line: each texel is read and tinted once.
+    TexelRun runs[kScreenWidth];
+    int runCount = 0;
+    for (int px = x0; px <= x1; ++px) {
+        const int u = FloorToInt(srcX + (Centre(px) - q.x[0]) * du);
+        const int column = std::clamp(u, srcX, srcX + srcW - 1) & kTexMask;
+        if (runCount > 0 && runs[runCount - 1].column == column) {
+            ++runs[runCount - 1].last;
+        } else {
+            runs[runCount++] = {column, px, px};
         }
+    }
+    int texelRow = -1;
+    for (int py = y0; py <= y1; ++py) {
+        const int v = FloorToInt(srcY + (Centre(py) - q.y[0]) * dv);
+        const int rowOfTexels = std::clamp(v, srcY, srcY + srcH - 1) & kTexMask;
+        if (rowOfTexels != texelRow) {
+            texelRow = rowOfTexels;
+            const uint32_t* texels = tex + texelRow * kTextureSize;
+            for (int i = 0; i < runCount; ++i) {
+                const uint32_t word = TintedWord<M>(texels[runs[i].column], tint);
+                for (int px = runs[i].first; px <= runs[i].last; ++px) line.words[px] = word;
+            }
+            line.first = x0;
+            line.last = x1;
+            Finish<M>(line, runCount == 1);
+        }
+        DrawLine<M>(fb + py * kScreenWidth, line);
     }
 }
 
@@ -244,8 +244,10 @@ inline bool Passes(const EdgeTest& e, double sx, double sy) {
 // ever rises as x grows (each operation in it is monotonic in x), so the
 // pixels that pass one edge are one unbroken stretch of the row: a leading
 // one when the edge runs downwards, a trailing one when it runs upwards.
-// Narrows first..last to that stretch by halving, exactly as testing every
-// pixel would; first > last when no pixel passes.
+// Narrows first..last to that stretch, exactly as testing every pixel
+// would: from the pixel where the edge crosses the row, the tests step to
+// the last pixel that passes (or the first), a step or two at most.
+// first > last when no pixel passes.
 void NarrowToEdge(const EdgeTest& e, double sy, int* first, int* last) {
     if (*first > *last) return;
     const double dy = e.by - e.ay;
@@ -253,29 +255,18 @@ void NarrowToEdge(const EdgeTest& e, double sy, int* first, int* last) {
         if (!Passes(e, Centre(*first), sy)) *last = *first - 1;
         return;
     }
-    int lo = *first, hi = *last;
-    if (dy > 0) {
-        if (!Passes(e, Centre(lo), sy)) {
-            *last = *first - 1;
-            return;
-        }
-        while (lo < hi) {  // the last pixel that passes
-            const int mid = lo + (hi - lo + 1) / 2;
-            if (Passes(e, Centre(mid), sy)) lo = mid;
-            else hi = mid - 1;
-        }
-        *last = lo;
-    } else {
-        if (!Passes(e, Centre(hi), sy)) {
-            *last = *first - 1;
-            return;
-        }
-        while (lo < hi) {  // the first pixel that passes
-            const int mid = lo + (hi - lo) / 2;
-            if (Passes(e, Centre(mid), sy)) hi = mid;
-            else lo = mid + 1;
-        }
-        *first = lo;
+    const double crossing = e.ax + (e.bx - e.ax) * (sy - e.ay) / dy;
+    // The last pixel whose centre lies before the crossing, within the row.
+    int guess = FloorToInt(std::clamp(crossing - 0.5, *first - 1.0, *last + 0.0));
+    if (dy > 0) {  // the pixels up to the crossing pass
+        while (guess >= *first && !Passes(e, Centre(guess), sy)) --guess;
+        while (guess < *last && Passes(e, Centre(guess + 1), sy)) ++guess;
+        *last = guess;
+    } else {  // the pixels from the crossing on pass
+        ++guess;
+        while (guess <= *last && !Passes(e, Centre(guess), sy)) ++guess;
+        while (guess > *first && Passes(e, Centre(guess - 1), sy)) --guess;
+        *first = guess;
     }
 }
 
@@ -303,32 +294,87 @@ inline void NearestTexel(const InverseMap& m, double sx, double sy, int* iu, int
     *iv = std::clamp(FloorToInt(v), m.srcY, m.srcY + m.srcH - 1);
 }
 
-// Along a row both texel coordinates only ever rise or only ever fall, each
-// operation being monotonic in x, so the pixels from `from` on that show
-// texel (iu, iv) are one stretch. Its last pixel, found by doubling the
-// stride and then halving it: a texel many pixels wide is looked up a few
-// times instead of once per pixel.
-int LastPixelOfTexel(const InverseMap& m, double sy, int from, int last, int iu, int iv) {
-    auto shows = [&](int px) {
-        int u, v;
-        NearestTexel(m, Centre(px), sy, &u, &v);
-        return u == iu && v == iv;
-    };
-    int good = from, bad = last + 1, stride = 1;
-    while (good + stride < bad) {
-        if (!shows(good + stride)) {
-            bad = good + stride;
+// Along a row the texel coordinates grow by the same step from pixel to
+// pixel, so they are stepped instead of computed afresh with two divisions.
+// A stepped coordinate differs from the one computed at the pixel by a few
+// roundings at most; this bounds that difference with room to spare (the
+// roundings of the map, scaled by how slanted the quad is, and of up to a
+// screen's width of steps). A stepped coordinate at least this far from
+// every texel boundary lies in the same texel as the computed one; nearer,
+// the pixel is computed afresh. So every pixel shows the texel it would
+// show on its own, to the bit.
+double SteppingSlack(const InverseMap& m) {
+    const double extent = std::fabs(m.ux) + std::fabs(m.uy) + std::fabs(m.vx) + std::fabs(m.vy) + 2;
+    const double reach = std::fabs(double(m.srcX)) + std::fabs(double(m.srcY)) + m.srcW + m.srcH + 1;
+    return 1024 * DBL_EPSILON * kScreenWidth * reach * std::max(1.0, extent * extent / std::fabs(m.det));
+}
+
+// Texel coordinates this large are computed afresh at every pixel instead
+// of stepped in fixed point; no picture comes near.
+constexpr double kFixedRange = 1 << 30;
+
+// Whether coordinate w, known to within slack, lies clear of the integers.
+inline bool ClearOfBoundaries(double w, double slack) {
+    const double f = w - FloorToInt(w);
+    return f > slack && f < 1 - slack;
+}
+
+// Texel coordinates along a row in 32.32 fixed point, with their steps,
+// the slack and the clear range (see DrawTriangle), and the texel rectangle.
+struct FixedSteps {
+    int64_t u, v, du, dv;
+    uint32_t slack, clear;
+    int uFirst, vFirst;
+    unsigned uSpan, vSpan;  // the texel rectangle: uFirst .. uFirst + uSpan, likewise v
+};
+
+// One line word onto one pixel; in normal blending an opaque word is
+// simply taken and a transparent one leaves the pixel.
+template <Mode M>
+inline void Put(uint32_t& dst, uint32_t word) {
+    if (M == Mode::Normal) {
+        const uint32_t a = word >> 24;
+        if (a == 255) dst = word;
+        else if (a != 0) dst = BlendWord<M>(dst, word);
+    } else {
+        dst = BlendWord<M>(dst, word);
+    }
+}
+
+// Draws the texels of pixels px..last of the row from the stepped
+// coordinates, up to the first pixel whose coordinates lie too near a
+// texel's edge to be trusted (or outside the texel rectangle, or, untinted,
+// whose texel is partly transparent); returns that pixel (last + 1 when there is none). The
+// steps themselves are left where they were.
+// Kept out of line: on its own the loop keeps all it needs in registers.
+template <Mode M, bool Untinted>
+[[gnu::noinline]] int StepTexels(const FixedSteps& steps, const uint32_t* tex, const Tint& tint, uint32_t* row, int px, int last) {
+    int64_t u = steps.u, v = steps.v;
+    const int64_t du = steps.du, dv = steps.dv;
+    const uint32_t slack = steps.slack, clear = steps.clear;
+    int shown = -1;  // the texel of `word`, none yet
+    uint32_t word = 0;
+    for (; px <= last; ++px, u += du, v += dv) {
+        if (static_cast<uint32_t>(u) - slack >= clear || static_cast<uint32_t>(v) - slack >= clear) break;
+        const int iu = static_cast<int>(u >> 32), iv = static_cast<int>(v >> 32);
+        // Outside the texel rectangle (rounding at the quad's edge) the caller clamps.
+        if (static_cast<unsigned>(iu - steps.uFirst) > steps.uSpan || static_cast<unsigned>(iv - steps.vFirst) > steps.vSpan)
             break;
+        const int at = (iv & kTexMask) * kTextureSize + (iu & kTexMask);
+        if (Untinted) {  // the colour-keyed pictures: opaque or transparent texels
+            word = tex[at];
+            const uint32_t a = word >> 24;
+            if (a == 255) row[px] = word;
+            else if (a != 0) break;  // blended, like any other pixel left to the caller
+            continue;
         }
-        good += stride;
-        stride *= 2;
+        if (at != shown) {  // a wide texel is tinted once for its stretch
+            shown = at;
+            word = TintedWord<M>(tex[at], tint);
+        }
+        Put<M>(row[px], word);
     }
-    while (bad - good > 1) {
-        const int mid = good + (bad - good) / 2;
-        if (shows(mid)) good = mid;
-        else bad = mid;
-    }
-    return good;
+    return px;
 }
 
 template <Mode M>
@@ -353,33 +399,74 @@ void DrawTriangle(const double* tx, const double* ty, const Quad& q, const uint3
                  srcX, srcY, srcW, srcH};
     m.det = m.ux * m.vy - m.uy * m.vx;
     if (m.det == 0) return;
-    // Texels at least this many pixels across are drawn a stretch at a time
-    // (the victory banner zooms in at twelve times); smaller ones pixel by pixel.
-    constexpr double kWideTexel = 4;
-    const bool wideTexels = std::min(std::hypot(m.ux, m.uy) / srcW, std::hypot(m.vx, m.vy) / srcH) >= kWideTexel;
+    const double du = m.vy / m.det * srcW, dv = -m.uy / m.det * srcH;  // per pixel along a row
+    const double slack = SteppingSlack(m);
+    const double sampleSlack = slack * 256;  // bilinear weights come in 256ths of a texel
+    // The same in 32.32 fixed point, with the roundings of the steps (half a
+    // unit each, over a screen's width of them) added to the slack; a
+    // stepped fraction f is clear of the texel's edges when
+    // slack <= f < 2^32 - slack, that is f - slack < 2^32 - 2 slack.
+    const bool stepsFit = std::fabs(du) < kFixedRange && std::fabs(dv) < kFixedRange;
+    const int64_t fixedDu = stepsFit ? std::llround(du * 4294967296.0) : 0;
+    const int64_t fixedDv = stepsFit ? std::llround(dv * 4294967296.0) : 0;
+    const double slackUnits = std::ceil(slack * 4294967296.0) + kScreenWidth + 2;
+    const uint32_t fixedSlack = slackUnits < 1073741824.0 ? static_cast<uint32_t>(slackUnits) : 1073741824u;
+    const uint32_t fixedClear = static_cast<uint32_t>(4294967296.0 - 2.0 * fixedSlack);
+    // Untinted normal drawing takes the texels as they are (see TintedWord).
+    const bool untinted = M == Mode::Normal && (tint.a & tint.r & tint.g & tint.b) == 255;
     uint32_t* fb = Framebuffer();
+    Line line;
 
     for (int py = y0; py <= y1; ++py) {
         const double sy = Centre(py);
         int first = x0, last = x1;
         for (const EdgeTest& e : edges) NarrowToEdge(e, sy, &first, &last);
+        if (first > last) continue;
         uint32_t* row = fb + py * kScreenWidth;
+        double u0, v0;
+        TexelCoordinates(m, Centre(first), sy, &u0, &v0);
         if (bilinear) {
-            for (int px = first; px <= last; ++px) {
-                double u, v;
-                TexelCoordinates(m, Centre(px), sy, &u, &v);
-                const uint32_t texel = SampleBilinear(tex, u, v);
-                if (texel != 0) BlendTexel<M>(row[px], texel, tint);
+            double u = u0, v = v0;
+            for (int px = first; px <= last; ++px, u += du, v += dv) {
+                double su = u, sv = v;
+                if (!ClearOfBoundaries((u - 0.5) * 256, sampleSlack) || !ClearOfBoundaries((v - 0.5) * 256, sampleSlack))
+                    TexelCoordinates(m, Centre(px), sy, &su, &sv);
+                line.words[px] = TintedWord<M>(SampleBilinear(tex, su, sv), tint);
             }
-            continue;
-        }
-        for (int px = first; px <= last;) {
-            int iu, iv;
-            NearestTexel(m, Centre(px), sy, &iu, &iv);
-            const int end = wideTexels ? LastPixelOfTexel(m, sy, px, last, iu, iv) : px;
-            const uint32_t texel = tex[(iv & kTexMask) * kTextureSize + (iu & kTexMask)];
-            if (texel != 0) BlendRun<M>(row + px, row + end, Modulate(texel, tint));
-            px = end + 1;
+            line.first = first;
+            line.last = last;
+            Finish<M>(line, false);
+            DrawLine<M>(row, line);
+        } else {
+            // Stepped in 32.32 fixed point: each step adds the same integer,
+            // so the coordinates stay within a hair of the computed ones
+            // and the texel and the distance to its edges are a shift and
+            // a mask away.
+            constexpr double kOne = 4294967296.0;  // 1 << 32
+            const double uEnd = u0 + (last - first) * du, vEnd = v0 + (last - first) * dv;
+            const bool steppable = stepsFit && fixedSlack < kOne / 4 && std::fabs(u0) < kFixedRange &&
+                                   std::fabs(v0) < kFixedRange && std::fabs(uEnd) < kFixedRange &&
+                                   std::fabs(vEnd) < kFixedRange;
+            FixedSteps steps{steppable ? std::llround(u0 * kOne) : 0, steppable ? std::llround(v0 * kOne) : 0,
+                             fixedDu, fixedDv, fixedSlack, fixedClear, srcX, srcY,
+                             static_cast<unsigned>(srcW - 1), static_cast<unsigned>(srcH - 1)};
+            for (int px = first; px <= last;) {
+                if (steppable) {
+                    const int next = untinted ? StepTexels<M, true>(steps, tex, tint, row, px, last)
+                                              : StepTexels<M, false>(steps, tex, tint, row, px, last);
+                    steps.u += (next - px) * fixedDu;
+                    steps.v += (next - px) * fixedDv;
+                    px = next;
+                    if (px > last) break;
+                }
+                // Left to the rules: computed afresh, clamped, blended.
+                int iu, iv;
+                NearestTexel(m, Centre(px), sy, &iu, &iv);
+                Put<M>(row[px], TintedWord<M>(tex[(iv & kTexMask) * kTextureSize + (iu & kTexMask)], tint));
+                ++px;
+                steps.u += fixedDu;
+                steps.v += fixedDv;
+            }
         }
     }
 }
@@ -408,6 +495,9 @@ void DrawSprite(float x, float y, float scaleX, float scaleY, float angle, int s
     if (spriteHook &&
         !spriteHook(SpriteCall{x, y, scaleX, scaleY, angle, slot, colour, srcX, srcY, srcW, srcH, blend, filter}))
         return;
+    // A fully transparent tint in normal blending leaves every pixel as it
+    // is; the game draws a good many (a bar fading in starts from alpha 0).
+    if (ModeOf(blend) == Mode::Normal && (colour >> 24) == 0) return;
     const uint32_t* tex = LockTexturePixels(slot);
     if (!tex || srcW <= 0 || srcH <= 0 || !FramePainting()) return;
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <string>
 #include <unistd.h>
 
 #include "flow/scene.h"
@@ -11,6 +12,7 @@
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/random.h"
+#include "shell/data_folder.h"
 #include "shell/frame_clock.h"
 #include "shell/step.h"
 #include "shell/window_icon.h"
@@ -43,13 +45,14 @@ MouseSample ReadSdlMouse() {
     return sample;
 }
 
-// The executable's directory becomes the current directory, so data files
-// are found beside it wherever the game is started from.
-void EnterExecutableDirectory() {
+// The data folder (the executable's own, or a system install's) becomes the
+// current directory, so data files are found wherever the game is started from.
+void EnterDataFolder() {
     char* base = SDL_GetBasePath();
     if (!base) return;
-    if (chdir(base) != 0) std::fprintf(stderr, "quorvath: cannot enter %s\n", base);
+    const std::string folder = FindDataFolder(base);
     SDL_free(base);
+    if (chdir(folder.c_str()) != 0) std::fprintf(stderr, "quorvath: cannot enter %s\n", folder.c_str());
 }
 
 void PlaceWindow() {
@@ -189,7 +192,7 @@ int main(int, char**) {
         std::fprintf(stderr, "quorvath: %s\n", why);
         return 1;
     }
-    EnterExecutableDirectory();
+    EnterDataFolder();
     if (!CreateWindow()) {
         std::fprintf(stderr, "quorvath: cannot create the window: %s\n", SDL_GetError());
         SDL_Quit();

@@ -4,8 +4,9 @@
 
 namespace {
 
-// 16x16, shown at 32x32. '.' is transparent.
-constexpr const char* kIcon[16] = {
+// '.' is transparent.
+constexpr int kGridSize = 16;
+constexpr const char* kIcon[kGridSize] = {
     "..vvvvvvvvvvvv..",
     ".vvvvvvvvvvvvvv.",
     "vvvvvvvvvvvvvvvv",
@@ -38,14 +39,18 @@ Uint32 Colour(char c) {
 
 }  // namespace
 
-SDL_Surface* CreateWindowIcon() {
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_ARGB8888);
+SDL_Surface* CreateCrownIcon(int size) {
+    if (size < kGridSize || size % kGridSize != 0) return nullptr;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!icon) return nullptr;
+    const int scale = size / kGridSize;
     SDL_LockSurface(icon);
-    for (int y = 0; y < 32; ++y) {
+    for (int y = 0; y < size; ++y) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(icon->pixels) + y * icon->pitch);
-        for (int x = 0; x < 32; ++x) row[x] = Colour(kIcon[y / 2][x / 2]);
+        for (int x = 0; x < size; ++x) row[x] = Colour(kIcon[y / scale][x / scale]);
     }
     SDL_UnlockSurface(icon);
     return icon;
 }
+
+SDL_Surface* CreateWindowIcon() { return CreateCrownIcon(32); }

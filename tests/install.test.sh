@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installing into a prefix of its own: the game and its data in one folder,
-# a launcher in bin/, a menu entry and an icon under share/. The launcher,
-# started from elsewhere under Xvfb, must open the game with its pictures
-# (the title's logo shows) from the installed folder; Escape ends it.
+# a launcher in bin/, a menu entry, its icons, the manual page and the
+# AppStream metadata under share/. The launcher, started from elsewhere
+# under Xvfb, must open the game with its pictures (the title's logo shows)
+# from the installed folder; Escape ends it.
 set -uo pipefail
 build=${1:?usage: install.test.sh BUILD_DIR}
 build=$(cd "$build" && pwd)
@@ -15,7 +16,6 @@ rm -f "$prefix.log"
 
 launcher="$prefix/bin/quorvath"
 entry="$prefix/share/applications/quorvath.desktop"
-icon="$prefix/share/icons/hicolor/32x32/apps/quorvath.png"
 [ -x "$launcher" ] || fail "no launcher $launcher"
 [ -x "$prefix/lib/quorvath/quorvath" ] || fail "no game in lib/quorvath"
 for sheet in system button bg bg2 uuefont00 uuefont01 unit00 logo enemy effect staff; do
@@ -27,8 +27,13 @@ grep -qx "Icon=quorvath" "$entry" || fail "the menu entry names no icon"
 if need desktop-file-validate; then
     desktop-file-validate "$entry" || fail "the menu entry is not valid"
 fi
-[ "$(identify -format '%wx%h' "$icon" 2>/dev/null)" = "32x32" ] || fail "the icon is not a 32x32 picture"
-echo "installed: launcher, game and data, menu entry, icon"
+for size in 16 32 48 64 128 256; do
+    icon="$prefix/share/icons/hicolor/${size}x${size}/apps/quorvath.png"
+    [ "$(identify -format '%wx%h' "$icon" 2>/dev/null)" = "${size}x${size}" ] || fail "no ${size}x${size} icon"
+done
+[ -f "$prefix/share/man/man6/quorvath.6.gz" ] || fail "no manual page"
+[ -f "$prefix/share/metainfo/org.quorvath.Quorvath.metainfo.xml" ] || fail "no AppStream metadata"
+echo "installed: launcher, game and data, menu entry, icons, manual page, metadata"
 
 start_x11
 trap 'stop_x11; rm -rf "$prefix"' EXIT
@@ -36,12 +41,7 @@ trap 'stop_x11; rm -rf "$prefix"' EXIT
 game=$!
 wid=$(find_game_window) || exit 1
 xdotool windowfocus "$wid"
-sleep 1.5
+wait_for_title_logo "$wid" "$build/installed_title.png"
 [ "$(readlink "/proc/$game/cwd")" = "$prefix/lib/quorvath" ] ||
     fail "the game runs in $(readlink "/proc/$game/cwd"), not in its installed folder"
-import -window "$wid" "$build/installed_title.png" 2>/dev/null || fail "no screenshot"
-# The logo stands in the upper half of the title: a missing sheet leaves it black.
-logo=$(convert "$build/installed_title.png" -crop 960x256+0+64 -format '%[fx:mean]' info:)
-echo "the title's logo area: brightness $logo"
-awk -v b="$logo" 'BEGIN { exit !(b > 0.02) }' || fail "the title shows no logo"
 escape_ends_game "$wid"

@@ -214,6 +214,10 @@ TEST_F(SpriteTest, UnrotatedDrawingMatchesThePixelByPixelRules) {
         pixels[i] = kind == 0 ? 0u : kind == 1 ? 0x60000000u | colour : 0xFF000000u | colour;
         if (i % 3 == 1 && random() % 2) pixels[i] = pixels[i - 1];
     }
+    // Opaque rows with a hole here and there: the holes show what lies beneath.
+    for (int y = 40; y < 52; ++y)
+        for (int x = 0; x < kTextureSize; ++x) pixels[y * kTextureSize + x] = 0xFF000000u | (random() & 0xFFFFFF);
+    for (int x = 20; x < kTextureSize; x += 13) pixels[45 * kTextureSize + x] = 0;
     std::vector<uint32_t> background(kScreenWidth * kScreenHeight);
     for (uint32_t& p : background) p = 0xFF000000u | (random() & 0xFFFFFF);
 
@@ -275,26 +279,54 @@ bool InsideTriangle(double ax, double ay, double bx, double by, double cx, doubl
     return true;
 }
 
+// Bilinear filtering at texel coordinates (u, v): the four texels around
+// the sample, weighted in 256ths, wrapping inside the slot.
+uint32_t Bilinear(const uint32_t* texels, double u, double v) {
+    const double tu = u - 0.5, tv = v - 0.5;
+    const int x0 = static_cast<int>(std::floor(tu)), y0 = static_cast<int>(std::floor(tv));
+    const uint32_t wx = static_cast<uint32_t>((tu - x0) * 256.0), wy = static_cast<uint32_t>((tv - y0) * 256.0);
+    auto at = [&](int x, int y) { return texels[(y & 255) * kTextureSize + (x & 255)]; };
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        auto c = [&](int x, int y) { return (at(x, y) >> shift) & 0xFF; };
+        const uint32_t top = c(x0, y0) * (256 - wx) + c(x0 + 1, y0) * wx;
+        const uint32_t bottom = c(x0, y0 + 1) * (256 - wx) + c(x0 + 1, y0 + 1) * wx;
+        out |= std::min<uint32_t>((top * (256 - wy) + bottom * wy + (1u << 15)) >> 16, 255) << shift;
+    }
+    return out;
+}
+
 TEST_F(SpriteTest, RotatedDrawingMatchesThePixelByPixelRules) {
     std::mt19937 random(11);
     for (int i = 0; i < kTextureSize * kTextureSize; ++i) {
         const uint32_t kind = random() % 3, colour = random() & 0xFFFFFF;
         pixels[i] = kind == 0 ? 0u : kind == 1 ? 0x80000000u | colour : 0xFF000000u | colour;
     }
+    // Whole rows of opaque texels with a hole here and there, as in the
+    // game's scenery: the holes must show what lies beneath.
+    for (int y = 40; y < 52; ++y)
+        for (int x = 0; x < kTextureSize; ++x) pixels[y * kTextureSize + x] = 0xFF000000u | (random() & 0xFFFFFF);
+    for (int x = 3; x < kTextureSize; x += 17) pixels[45 * kTextureSize + x] = 0;
     struct Case {
         float x, y, scale, angle;
+        uint8_t filter;
     };
     const Case cases[] = {
-        {200.3f, 120.1f, 2, 0.4f},     // a spark-sized picture
-        {100.2f, 80.4f, -3, 2.2f},     // mirrored
-        {0, 32, 12, 28},               // the victory banner as it starts to zoom in: texels 24 pixels wide
-        {50.5f, 60.25f, 4.5f, -1.1f},  // wide texels, partly off the screen
-        {300, 200, 1, static_cast<float>(M_PI / 2)},
+        {200.3f, 120.1f, 2, 0.4f, 0},     // a spark-sized picture
+        {100.2f, 80.4f, -3, 2.2f, 0},     // mirrored
+        {0, 32, 12, 28, 0},               // the victory banner as it starts to zoom in: texels 24 pixels wide
+        {50.5f, 60.25f, 4.5f, -1.1f, 0},  // wide texels, partly off the screen
+        {300, 200, 1, static_cast<float>(M_PI / 2), 0},
+        {120.7f, 90.2f, 3.3f, 0.7f, 1},   // bilinear
+        {300.1f, 20.6f, -6.5f, -2.9f, 1}, // bilinear, mirrored, off the top
+        {0.25f, 0.25f, 1.5f, 1e-8f, 0},   // the slightest turn: pixel centres on texel edges
+        {100.25f, 0.75f, 1.5f, 1e-8f, 1}, // and bilinear, sampled on the 256ths of a texel
     };
     const int srcX = 10, srcY = 20, srcW = 64, srcH = 32;
     for (const Case& c : cases) {
         ASSERT_TRUE(BeginFrame());
-        DrawSprite(c.x, c.y, c.scale, c.scale, c.angle, kSlot, 0xFFFFFFFF, srcX, srcY, srcW, srcH, kBlendNormal, 0);
+        DrawSprite(c.x, c.y, c.scale, c.scale, c.angle, kSlot, 0xFFFFFFFF, srcX, srcY, srcW, srcH, kBlendNormal,
+                   c.filter);
         // The corners as DrawSprite places them (in floats), then the rules.
         const float cx = 2 * c.x + srcW * c.scale, cy = 2 * c.y + srcH * c.scale;
         const float hx = srcW * c.scale, hy = srcH * c.scale;
@@ -317,7 +349,8 @@ TEST_F(SpriteTest, RotatedDrawingMatchesThePixelByPixelRules) {
                     const double v = srcY + (ux * ry - uy * rx) / det * srcH;
                     const int iu = std::clamp(static_cast<int>(std::floor(u)), srcX, srcX + srcW - 1);
                     const int iv = std::clamp(static_cast<int>(std::floor(v)), srcY, srcY + srcH - 1);
-                    expected = RuleBlend(expected, pixels[iv * kTextureSize + iu], 0xFFFFFFFF, kBlendNormal);
+                    const uint32_t texel = c.filter ? Bilinear(pixels, u, v) : pixels[iv * kTextureSize + iu];
+                    expected = RuleBlend(expected, texel, 0xFFFFFFFF, kBlendNormal);
                 }
                 wrong += At(px, py) != expected;
                 drawn += expected != 0xFF000000u;

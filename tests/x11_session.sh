@@ -52,3 +52,22 @@ escape_ends_game() {
     [ "$code" -eq 0 ] || fail "exit code $code"
     echo "Escape ended the game with exit code 0"
 }
+
+# Waits until the title's logo shows in the window: its part of the screen
+# bright and varied as the finished title's is (mean about 0.21, deviation
+# about 0.29), not black as with a missing sheet nor the even grey of the
+# first frames of the fade-in. Keeps the last look in the file given.
+wait_for_title_logo() {
+    local wid=$1 shot=$2 look="0 0"
+    for _ in $(seq 100); do
+        if import -window "$wid" "$shot" 2>/dev/null; then
+            look=$(convert "$shot" -crop 960x256+0+64 -format '%[fx:mean] %[fx:standard_deviation]' info:)
+            if awk -v look="$look" 'BEGIN { split(look, v, " "); exit !(v[1] > 0.1 && v[2] > 0.1) }'; then
+                echo "the title's logo area: brightness and deviation $look"
+                return 0
+            fi
+        fi
+        sleep 0.1
+    done
+    fail "the title shows no logo (brightness and deviation $look)"
+}

@@ -64,7 +64,7 @@ struct QuietStandardError {
 
 bool OpenDevice() {
     QuietStandardError quiet;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{}, have{};
     want.freq = kMixerRate;
     want.format = AUDIO_F32SYS;
@@ -73,11 +73,10 @@ bool OpenDevice() {
     want.callback = RenderCallback;
     // No changes allowed: SDL converts our format to the device's itself.
     device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
-    return true;
+    // Without a device the subsystem stays up until SDL_Quit: taking it down
+    // here (the sound servers' libraries wind down) can hold start-up for a
+    // tenth of a second.
+    return device != 0;
 }
 
 }  // namespace
@@ -91,10 +90,9 @@ bool BackendOpenAudio() {
 }
 
 void BackendCloseAudio() {
-    if (device == 0) return;
-    SDL_CloseAudioDevice(device);  // waits for a running callback to end
+    if (device != 0) SDL_CloseAudioDevice(device);  // waits for a running callback to end
     device = 0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void BackendLockAudio() {

@@ -127,6 +127,36 @@ uint32_t ArgbOf(uint32_t raw, const SDL_PixelFormat* f) {
            uint32_t(Channel(raw, f->Gmask, f->Gshift, 0)) << 8 | Channel(raw, f->Bmask, f->Bshift, 0);
 }
 
+// Bitmaps of 24 or 32 bits a pixel whose channels are whole bytes (nearly
+// every bitmap, ours among them) give their channels as they stand, which
+// is what widening an 8-bit channel comes to: read a row at a time instead
+// of a pixel at a time through the general conversion. False, converting
+// nothing, for any other layout.
+bool ConvertWholeBytePixels(const SDL_Surface* surface, uint32_t* pixels256, int w, int h) {
+    const SDL_PixelFormat* f = surface->format;
+    const int bytes = f->BytesPerPixel;
+    auto wholeByte = [](uint32_t mask, uint8_t shift) { return mask == 0 || (shift % 8 == 0 && mask >> shift == 0xFF); };
+    if (f->palette || (bytes != 3 && bytes != 4) || !wholeByte(f->Rmask, f->Rshift) || !wholeByte(f->Gmask, f->Gshift) ||
+        !wholeByte(f->Bmask, f->Bshift) || !wholeByte(f->Amask, f->Ashift))
+        return false;
+    // A channel without a mask reads as 0 (opaque for alpha).
+    auto channel = [](uint32_t raw, uint32_t mask, uint8_t shift, uint32_t none) {
+        return mask ? (raw >> shift) & 0xFF : none;
+    };
+    for (int y = 0; y < h; ++y) {
+        const auto* p = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
+        uint32_t* out = pixels256 + y * kTextureSize;
+        for (int x = 0; x < w; ++x, p += bytes) {
+            const uint32_t raw = bytes == 3 ? uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16
+                                            : uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+            const uint32_t texel = channel(raw, f->Amask, f->Ashift, 255) << 24 | channel(raw, f->Rmask, f->Rshift, 0) << 16 |
+                                   channel(raw, f->Gmask, f->Gshift, 0) << 8 | channel(raw, f->Bmask, f->Bshift, 0);
+            out[x] = texel == 0xFF000000u ? 0u : texel;  // the colour key, as below
+        }
+    }
+    return true;
+}
+
 // Decodes the bitmap SDL reads from `file` (closed here in every case) and
 // converts it to the slot's 256x256 ARGB words.
 bool DecodeBitmap(SDL_RWops* file, uint32_t* pixels256, std::string* reason) {
@@ -149,11 +179,13 @@ bool DecodeBitmap(SDL_RWops* file, uint32_t* pixels256, std::string* reason) {
     std::memset(pixels256, 0, sizeof(uint32_t) * kTextureSize * kTextureSize);
     const int w = loaded->w < kTextureSize ? loaded->w : kTextureSize;
     const int h = loaded->h < kTextureSize ? loaded->h : kTextureSize;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const uint32_t texel = ArgbOf(RawPixel(loaded, x, y), loaded->format);
-            // Colour key: opaque black is transparent black.
-            pixels256[y * kTextureSize + x] = texel == 0xFF000000u ? 0u : texel;
+    if (!ConvertWholeBytePixels(loaded, pixels256, w, h)) {
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const uint32_t texel = ArgbOf(RawPixel(loaded, x, y), loaded->format);
+                // Colour key: opaque black is transparent black.
+                pixels256[y * kTextureSize + x] = texel == 0xFF000000u ? 0u : texel;
+            }
         }
     }
     SDL_UnlockSurface(loaded);

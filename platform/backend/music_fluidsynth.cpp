@@ -2,6 +2,8 @@
 
 #include <fluidsynth.h>
 
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -51,6 +53,16 @@ void DeletePlayer() {
     fluid_synth_all_sounds_off(synth, -1);
 }
 
+// Debian's FluidSynth loads a soundfont's samples with OpenMP, on as many
+// threads as the machine has cores, which then spin waiting for more work:
+// more CPU than the rest of start-up together, for a soundfont of a few
+// megabytes. One thread loads it as fast. OpenMP is FluidSynth's own
+// dependency, not ours, so its setting is looked up where it is loaded.
+void LoadOnOneThread() {
+    using SetThreads = void (*)(int);
+    if (auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) set(1);
+}
+
 }  // namespace
 
 bool BackendMusicOpen() {
@@ -71,6 +83,7 @@ bool BackendMusicOpen() {
     fluid_settings_setstr(settings, "player.timing-source", "sample");
     // Nothing is played from outside: no MIDI input, no audio driver of its own.
     synth = new_fluid_synth(settings);
+    LoadOnOneThread();
     if (!synth || fluid_synth_sfload(synth, soundfont, 1) == FLUID_FAILED) {
         BackendMusicClose();
         return false;

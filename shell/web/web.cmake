@@ -4,8 +4,8 @@
 # ./quorvath.sh web configures it:
 #   emcmake cmake -S . -B build-web -DQUORVATH_WEB_PREFIX=DEPS -DQUORVATH_NATIVE_BUILD=build
 # QUORVATH_WEB_PREFIX holds the libraries; QUORVATH_NATIVE_BUILD is a
-# desktop build whose pictures, sounds, renderings (target web_music) and
-# icon are packed into quorvath.data.
+# desktop build whose pictures, sounds and renderings (target web_music) are
+# packed into quorvath.data, and whose icons (target menu_icons) the page shows.
 
 set(QUORVATH_WEB_PREFIX "" CACHE PATH "SDL2, freetype and SDL2_ttf built for emscripten")
 set(QUORVATH_NATIVE_BUILD "" CACHE PATH "A desktop build holding texture/, sound/ and web-sound/")
@@ -80,9 +80,15 @@ target_link_options(quorvath PRIVATE
 # Packed files are read at link time: a new picture or tune links again.
 set_target_properties(quorvath PROPERTIES LINK_DEPENDS "${QUORVATH_WEB_DATA_FILES}")
 
-# The page and its icon beside the program.
+# The page and the game's icon beside the program.
 configure_file(${CMAKE_SOURCE_DIR}/shell/web/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
-configure_file(${QUORVATH_NATIVE_BUILD}/quorvath.png ${CMAKE_BINARY_DIR}/quorvath.png COPYONLY)
+foreach(size 32 256)
+  set(icon ${QUORVATH_NATIVE_BUILD}/icons/hicolor/${size}x${size}/apps/quorvath.png)
+  if(NOT EXISTS ${icon})
+    message(FATAL_ERROR "${icon} is missing: build the desktop's icons first (cmake --build ${QUORVATH_NATIVE_BUILD} --target menu_icons)")
+  endif()
+  configure_file(${icon} ${CMAKE_BINARY_DIR}/quorvath-${size}.png COPYONLY)
+endforeach()
 
 # The browser test: headless Chromium plays the page (tests/web/).
 add_test(NAME browser COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/browser.test.sh ${CMAKE_BINARY_DIR})

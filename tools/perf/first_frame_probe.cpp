@@ -7,10 +7,17 @@
 // When the window has been created it is given the input focus, as a window
 // manager would on a desktop (the game steps only while it has the focus).
 // At the first frame shown in the window the probe prints
-//   "first frame presented after N ms (window after M ms)"
+//   "first frame presented after N ms (window after M ms, C ms of CPU,
+//    audio device open, soundfont loaded)"
 // to standard error and asks the game to quit, as closing the window would.
+// The CPU is the whole process's, every thread's, user and system. The last
+// two say whether the game opened an audio device and loaded a soundfont
+// before that frame ("no audio device", "no soundfont" otherwise): a
+// start-up without music is not the start-up a player has.
 #include <SDL.h>
 #include <dlfcn.h>
+#include <fluidsynth.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +28,15 @@ namespace {
 double startUs = -1;
 double windowMs = -1;
 bool presented = false;
+bool audioOpen = false;
+bool soundfontLoaded = false;
+
+double CpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
 
 double NowUs() {
     timespec t{};
@@ -58,11 +74,28 @@ extern "C" int SDL_UpdateWindowSurface(SDL_Window* window) {
     const int result = real(window);
     if (!presented) {
         presented = true;
-        std::fprintf(stderr, "first frame presented after %.1f ms (window after %.1f ms)\n", SinceStartMs(),
-                     windowMs);
+        std::fprintf(stderr, "first frame presented after %.1f ms (window after %.1f ms, %.0f ms of CPU, %s, %s)\n",
+                     SinceStartMs(), windowMs, CpuMs(), audioOpen ? "audio device open" : "no audio device",
+                     soundfontLoaded ? "soundfont loaded" : "no soundfont");
         SDL_Event quit{};
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit);
     }
     return result;
+}
+
+extern "C" SDL_AudioDeviceID SDL_OpenAudioDevice(const char* name, int capture, const SDL_AudioSpec* desired,
+                                                 SDL_AudioSpec* obtained, int changes) {
+    static auto real = Real<SDL_AudioDeviceID (*)(const char*, int, const SDL_AudioSpec*, SDL_AudioSpec*, int)>(
+        "SDL_OpenAudioDevice");
+    const SDL_AudioDeviceID device = real(name, capture, desired, obtained, changes);
+    audioOpen = audioOpen || device != 0;
+    return device;
+}
+
+extern "C" int fluid_synth_sfload(fluid_synth_t* synth, const char* file, int reset) {
+    static auto real = Real<int (*)(fluid_synth_t*, const char*, int)>("fluid_synth_sfload");
+    const int id = real(synth, file, reset);
+    soundfontLoaded = soundfontLoaded || id != FLUID_FAILED;
+    return id;
 }

@@ -3,8 +3,12 @@
 #   tools/perf/startup.sh BUILD_DIR [RUNS]
 # Each run starts build/quorvath with the first-frame probe preloaded
 # (tools/perf/first_frame_probe.cpp), which prints the time from the start
-# of the process to the first frame shown and then closes the game.
-# Prints every run and the median.
+# of the process to the first frame shown, the CPU the process took until
+# then, whether the audio device was open and the soundfont loaded, and then
+# closes the game. Sound goes to SDL's dummy driver, a real device as far as
+# the game can tell. Prints every run and the medians; a run without the
+# device or the soundfont does not count (a start-up without music is not
+# the one a player has).
 set -uo pipefail
 build=$(cd "${1:?usage: startup.sh BUILD_DIR [RUNS]}" && pwd)
 runs=${2:-10}
@@ -23,14 +27,19 @@ export DISPLAY=$display
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
 times=()
+cpus=()
 for i in $(seq "$runs"); do
     start=${EPOCHREALTIME/[.,]/}
-    line=$(QUORVATH_PROBE_START_US=$start LD_PRELOAD="$probe" timeout 20 "$build/quorvath" 2>&1 >/dev/null |
-           grep 'first frame presented')
+    line=$(SDL_AUDIODRIVER=dummy QUORVATH_PROBE_START_US=$start LD_PRELOAD="$probe" timeout 20 "$build/quorvath" \
+           2>&1 >/dev/null | grep 'first frame presented')
     echo "run $i: ${line:-no frame was presented}"
+    case "$line" in *"audio device open, soundfont loaded"*) ;; *) continue ;; esac
     ms=$(sed -n 's/first frame presented after \([0-9.]*\) ms.*/\1/p' <<<"$line")
-    [ -n "$ms" ] && times+=("$ms")
+    cpu=$(sed -n 's/.*, \([0-9.]*\) ms of CPU.*/\1/p' <<<"$line")
+    [ -n "$ms" ] && times+=("$ms") && cpus+=("$cpu")
 done
-[ ${#times[@]} -gt 0 ] || exit 1
-median=$(printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}')
-echo "median start-up to the first presented frame: $median ms over ${#times[@]} runs"
+[ ${#times[@]} -gt 0 ] || { echo "no run had its audio device and soundfont"; exit 1; }
+median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
+range() { printf '%s\n' "$@" | sort -n | awk 'NR==1{lo=$1} {hi=$1} END {print lo " to " hi}'; }
+echo "median start-up to the first presented frame: $(median "${times[@]}") ms ($(range "${times[@]}")) over ${#times[@]} runs"
+echo "median CPU to the first presented frame: $(median "${cpus[@]}") ms ($(range "${cpus[@]}"))"
