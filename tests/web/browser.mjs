@@ -291,7 +291,7 @@ async function main() {
     fs.mkdirSync(outDir, { recursive: true });
     // The title without its parade, the band of the opening news over the
     // frozen road (the clouds drift on, the king dozes off), the buttons of
-    // an audience, and the equip bar with the storehouse of a new game and
+    // an audience, the merchant's shelf of a new game, and the equip bar with the storehouse of a new game and
     // the one number the system font draws, top left. That number is SDL_ttf's
     // and FreeType's, whose build for the browser gives an anti-aliased edge
     // a step lighter or darker now and then (with or without HarfBuzz); every
@@ -300,6 +300,7 @@ async function main() {
         title: sceneOf('title', ['title-1.png', 'title-2.png', 'title-3.png'], [[0, 0, 960, 300], [0, 470, 960, 640]]),
         news: sceneOf('opening news', ['news-1.png', 'news-2.png'], [[0, 120, 960, 200]]),
         audience: sceneOf('audience buttons', ['audience-1.png', 'audience-2.png'], [[620, 330, 960, 560]]),
+        shop: sceneOf('merchant\'s shelf', ['shop-1.png', 'shop-2.png'], [[290, 30, 930, 420]]),
         equip: sceneOf('equip bar', ['equip-1.png', 'equip-2.png'], [[0, 320, 760, 580]]),
         systemFont: sceneOf('system font\'s number', ['equip-1.png', 'equip-2.png'], [[0, 0, 20, 20]], 2),
     };
@@ -333,6 +334,11 @@ async function main() {
               field(first, 'music') === '1', 'every picture, sound, the font and the music player are there');
         // A document's title loses its trailing blank as the browser reads it.
         check(await page.title() === 'Quorvath - T o r b a n -', `the page is titled as the window: "${await page.title()}"`);
+        const icons = await page.evaluate(() => Promise.all(Array.from(document.querySelectorAll('link[rel=icon]'),
+                                                                      async (l) => (await fetch(l.href)).ok)));
+        check(icons.length > 0 && icons.every(Boolean), `the game's icon is the page's (${icons.length} sizes)`);
+        const line = await page.textContent('#line');
+        check(line.startsWith('Mouse only:'), `under the frame, one line of how to play: "${line}"`);
         await waitForScene(page, scenes.title);
         await checkLayout(page, await screenshot(page, 'title'), scenes.title);
         // A player's browser holds the page's sound back until the first click
@@ -351,7 +357,7 @@ async function main() {
             analyser.fftSize = 2048;
             audio.scriptProcessorNode.connect(analyser);
             const samples = new Float32Array(analyser.fftSize);
-            window.quorvathLoudest = 0;
+            window.quorvathLoudest = 0;  // set back to 0 to listen afresh
             const listen = () => {
                 analyser.getFloatTimeDomainData(samples);
                 for (const s of samples) window.quorvathLoudest = Math.max(window.quorvathLoudest, Math.abs(s));
@@ -377,16 +383,23 @@ async function main() {
         await screenshot(page, 'audience');
         const waiting = Number(field(await state(page), 'waiting'));
 
-        // The equip bar opened and closed again.
-        await clickLogical(page, 336, 192);
-        await waitForState(page, 'the equip bar', (l) => field(l, 'visit') === 'EquipOpen');
-        await waitForScene(page, scenes.equip);
-        await waitForScene(page, scenes.systemFont);
-        await screenshot(page, 'equip');
-        await clickLogical(page, 377, 85);
-        await waitForState(page, 'the audience again', (l) => field(l, 'visit') === 'Audience');
-        await waitForScene(page, { ...scenes.audience, name: 'audience buttons after the equip bar' });
+        // The merchant: his shelf, and his tune from its rendering, heard
+        // once the bag's sound has died away; sent away again.
+        await clickLogical(page, 445, 245);
+        await waitForState(page, 'the merchant', (l) => field(l, 'visit') === 'Shop');
+        await waitForScene(page, scenes.shop);
+        await screenshot(page, 'shop');
+        const shopAt = Number(field(await state(page), 'step'));
+        await waitForState(page, 'the bag\'s sound to end', (l) => Number(field(l, 'step')) >= shopAt + 30);
+        await page.evaluate(() => { window.quorvathLoudest = 0; });
+        await waitForState(page, 'a second of the shop', (l) => Number(field(l, 'step')) >= shopAt + 90);
+        const tune = await page.evaluate(() => window.quorvathLoudest);
+        check(tune > 0.01, `the shop's tune is heard (peak ${tune.toFixed(3)} over a second without effects)`);
+        await clickLogical(page, 432, 240);
+        await waitForState(page, 'the audience after the merchant', (l) => field(l, 'visit') === 'Audience');
+        await waitForScene(page, { ...scenes.audience, name: 'audience buttons after the merchant' });
 
+        // The equip bar opened and closed again.
         // Sortie: the hero walks out onto the road and the next one comes in.
         await clickLogical(page, 392, 192);
         await waitForState(page, 'the hero to walk out', (l) => field(l, 'visit') === 'WalkOut');

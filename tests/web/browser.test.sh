@@ -25,17 +25,19 @@ if [ ! -d "$tools/node_modules/playwright-core" ]; then
 fi
 
 # The runner's frames of each scene at two or three moments: a game
-# started at step 200, the opening news clicked away at step 420, the equip
-# bar opened at step 600 and closed at step 720.
+# started at step 200, the opening news clicked away at step 420, the
+# merchant called at step 600 and sent away at 760, the equip bar opened at
+# step 900 and closed at 1040.
 frames="$web/shots/runner"
 rm -rf "$frames" && mkdir -p "$frames"
-printf '200 click 170 240\n420 click 240 160\n600 click 336 192\n720 click 377 85\n' >"$frames/script.txt"
+printf '%s\n' '200 click 170 240' '420 click 240 160' '600 click 445 245' '760 click 432 240' \
+    '900 click 336 192' '1040 click 377 85' >"$frames/script.txt"
 shots=()
 for entry in 100:title-1 150:title-2 180:title-3 300:news-1 400:news-2 560:audience-1 590:audience-2 \
-             660:equip-1 700:equip-2; do
+             700:shop-1 740:shop-2 960:equip-1 1000:equip-2; do
     shots+=(--shot "${entry%%:*}:$frames/${entry#*:}.png")
 done
-(cd "$native" && ./quorvath-sim --seed 1 --steps 700 --script "$frames/script.txt" "${shots[@]}" >/dev/null) ||
+(cd "$native" && ./quorvath-sim --seed 1 --steps 1000 --script "$frames/script.txt" "${shots[@]}" >/dev/null) ||
     fail "the headless runner could not draw the scenes"
 
 NODE_PATH="$tools/node_modules" node "$here/browser.mjs" "$web" "$frames" "$web/shots"
