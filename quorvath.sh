@@ -86,9 +86,24 @@ cmd_package() {
 }
 
 cmd_test() {
-    install_missing "${PLAY_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+    # The browser build's test (QUORVATH_WEB_TEST=0 leaves it out) installs
+    # with everything else.
+    local web=1 packages=("${PLAY_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${TEST_PACKAGES[@]}")
+    [ "${QUORVATH_WEB_TEST:-1}" = 0 ] && web=0
+    [ $web = 1 ] && packages+=("${WEB_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}")
+    install_missing "${packages[@]}"
+    # npm comes with some systems' nodejs, on others as Debian's npm.
+    [ $web = 1 ] && ! command -v npm >/dev/null && install_missing npm
     configure build -DQUORVATH_TESTS=ON
     cmake --build build -j "$(nproc)"
+    # The browser's libraries take minutes to build, mostly on one core:
+    # they are built meanwhile, beside the fuzzers, which use one core each.
+    local web_libraries=""
+    if [ $web = 1 ]; then
+        mkdir -p build-web-deps
+        tools/web/deps.sh build-web-deps >build-web-deps/build.log 2>&1 &
+        web_libraries=$!
+    fi
     # The fuzzers run first (QUORVATH_FUZZ_SECONDS each, 30 by default, 0
     # for none), so that the tests' summaries close the output.
     local fuzz_status=0
@@ -102,12 +117,15 @@ cmd_test() {
     configure build-sanitize -DQUORVATH_TESTS=ON -DQUORVATH_SANITIZE=ON
     cmake --build build-sanitize -j "$(nproc)"
     (cd build-sanitize && ctest --output-on-failure -j "$(nproc)") || status=1
-    if [ "${QUORVATH_WEB_TEST:-1}" != 0 ]; then
-        install_missing "${WEB_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}"
-        # npm comes with some systems' nodejs, on others as Debian's npm.
-        command -v npm >/dev/null || install_missing npm
-        build_web
-        (cd build-web && ctest --output-on-failure) || status=1
+    # Last, the browser build played in headless Chromium.
+    if [ $web = 1 ]; then
+        if wait "$web_libraries" && build_web; then
+            (cd build-web && ctest --output-on-failure) || status=1
+        else
+            tail -n 30 build-web-deps/build.log >&2
+            echo "the browser build could not be made" >&2
+            status=1
+        fi
     fi
     if [ "$fuzz_status" -ne 0 ]; then
         echo "a fuzzer found a fault or could not be built (see build-fuzz/)" >&2
