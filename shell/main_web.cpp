@@ -33,7 +33,7 @@ constexpr const char* kWindowTitle = "Quorvath - T o r b a n - ";
 
 struct PageShellState {
     SDL_Window* window = nullptr;
-    bool focused = false;  // the page has the keyboard focus
+    bool focused = true;   // the page has the focus, as a new window has
     bool visible = true;   // the page's tab is shown
     bool quit = false;
     FrameClock clock;
@@ -99,7 +99,7 @@ MouseSample ReadPageMouse() {
     return sample;
 }
 
-void OnFocus(bool focused, bool visible) {
+void SetActivity(bool focused, bool visible) {
     const bool wasActive = Active();
     shell.focused = focused;
     shell.visible = visible;
@@ -110,20 +110,23 @@ void OnFocus(bool focused, bool visible) {
     if (!focused) shell.mouse.left = shell.mouse.right = false;
 }
 
+// The page's own focus and visibility, as they change: SDL's window events
+// would miss a page that was loaded hidden, as its window starts shown.
+EM_BOOL OnFocusChange(int type, const EmscriptenFocusEvent*, void*) {
+    SetActivity(type == EMSCRIPTEN_EVENT_FOCUS, shell.visible);
+    return EM_FALSE;
+}
+
+EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    SetActivity(shell.focused, !e->hidden);
+    return EM_FALSE;
+}
+
 void HandleEvent(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT: shell.quit = true; break;
         case SDL_KEYDOWN:
             if (e.key.keysym.sym == SDLK_ESCAPE) shell.quit = true;  // at once, no confirmation
-            break;
-        case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-                case SDL_WINDOWEVENT_FOCUS_GAINED: OnFocus(true, shell.visible); break;
-                case SDL_WINDOWEVENT_FOCUS_LOST: OnFocus(false, shell.visible); break;
-                case SDL_WINDOWEVENT_SHOWN: OnFocus(shell.focused, true); break;
-                case SDL_WINDOWEVENT_HIDDEN: OnFocus(shell.focused, false); break;
-                default: break;
-            }
             break;
         default: break;
     }
@@ -196,6 +199,11 @@ int main(int, char**) {
     BackendAttachWindow(shell.window);
     PlaceCanvas();
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnResize);
+    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnFocusChange);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnFocusChange);
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibilityChange);
+    EmscriptenVisibilityChangeEvent visibility;
+    if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS) shell.visible = !visibility.hidden;
     for (auto set : {emscripten_set_mousedown_callback_on_thread, emscripten_set_mouseup_callback_on_thread,
                      emscripten_set_mousemove_callback_on_thread})
         set(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, OnMouse, EM_CALLBACK_THREAD_CONTEXT_CALLING_THREAD);

@@ -247,7 +247,7 @@ async function checkLayout(page, file, scene) {
 }
 
 // The page goes hidden, the browser stops calling it, and it is shown
-// again: the time away is not caught up. Chromium is made to hide the page
+// again: the time away is not caught up. Then it loses the focus. Chromium is made to hide the page
 // (a visibility change) and to freeze it (no display frames at all), as a
 // tab in the background is; every display frame's steps are counted.
 async function checkHiddenPage(page, cdp) {
@@ -285,6 +285,19 @@ async function checkHiddenPage(page, cdp) {
     check(burst <= 2 && firstFrames >= 0 && firstFrames <= 6,
           `no burst of steps when the page is shown again: at most ${burst} per display frame, ` +
           `${firstFrames} in its first four frames`);
+
+    // Another window takes the focus: the page stands still, shown all the
+    // while, and goes on when it has the focus again.
+    await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+    await waitForState(page, 'the page without the focus to stand still', (l) => field(l, 'active') === '0');
+    const unfocused = Number(field(await state(page), 'step'));
+    await page.waitForTimeout(1000);
+    const stepsUnfocused = Number(field(await state(page), 'step')) - unfocused;
+    await page.evaluate(() => window.dispatchEvent(new FocusEvent('focus')));
+    await waitForState(page, 'the page with the focus to run', (l) => field(l, 'active') === '1');
+    const focusedAgain = Number(field(await state(page), 'step'));
+    await waitForState(page, 'steps again', (l) => Number(field(l, 'step')) > focusedAgain + 10);
+    check(stepsUnfocused === 0, `no steps while another window had the focus for 1 s (${stepsUnfocused})`);
 }
 
 async function main() {
