@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/backend/display.h"
@@ -21,6 +22,7 @@ uint32_t framebuffer[kScreenWidth * kScreenHeight];
 bool graphicsReady = false;
 bool surfaceLost = false;
 bool painting = true;
+bool frameFinished = false;  // a step has ended its frame since InitGraphics
 
 constexpr int kFirstBlankSlot = 11;
 constexpr int kLastBlankSlot = 15;
@@ -49,14 +51,52 @@ void CreateBlankSlots() {
     for (int slot = kFirstBlankSlot; slot <= kLastBlankSlot; ++slot) MakeBlankTexture(slot);
 }
 
-bool LoadIntoSlot(const char* path, TextureSlotRecord& s) {
+// The pictures of one load that could not be had, gathered so that one
+// message names them all: the file, the folder it was looked for in and
+// why. The folder is given in full, since the game looks in its data
+// folder and not where it was started from.
+struct LoadReport {
+    std::string lines;
+};
+
+void NoteFailure(LoadReport& report, const char* path, const std::string& why) {
+    const std::filesystem::path file(path);
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::absolute(file, error).parent_path();
+    std::string reason = why;
+    if (why == "missing" && !std::filesystem::is_directory(folder, error)) reason += " (there is no such folder)";
+    report.lines += "\n" + file.filename().string() + " in " + folder.string() + ": " + reason;
+}
+
+void ShowReport(const LoadReport& report) {
+    if (report.lines.empty()) return;
+    const std::string text = "These pictures could not be loaded; the game goes on without them:" + report.lines;
+    BackendShowMessage(text.c_str());
+}
+
+void LoadIntoSlot(const char* path, TextureSlotRecord& s, LoadReport& report) {
     std::string reason;
     if (BackendLoadBitmap(path, s.pixels, &reason)) {
         s.loaded = true;
-        return true;
+        return;
     }
     ReleaseSlot(s);
-    return false;
+    NoteFailure(report, path, reason);
+}
+
+void LoadSlot(const char* path, int slot, LoadReport& report) {
+    if (!ValidSlot(slot) || !path) return;
+    TextureSlotRecord& s = textureSlots[slot];
+    ReleaseSlot(s);
+    // The path is remembered even when loading fails, so that a reset
+    // tries again; one too long to remember is refused outright.
+    const int length = std::snprintf(s.fileName, sizeof s.fileName, "%s", path);
+    if (length >= 0 && length < static_cast<int>(sizeof s.fileName)) {
+        LoadIntoSlot(path, s, report);
+    } else {
+        s.fileName[0] = 0;
+        NoteFailure(report, path, "the path is too long");
+    }
 }
 
 // A neighbour counts as figure unless it is transparent or an outline already.
@@ -109,23 +149,20 @@ bool InitGraphics() {
     CreateBlankSlots();
     graphicsReady = true;
     surfaceLost = false;
+    frameFinished = false;
     return true;
 }
 
 void LoadTexture(const char* path, int slot) {
-    if (!ValidSlot(slot) || !path) return;
-    TextureSlotRecord& s = textureSlots[slot];
-    ReleaseSlot(s);
-    // The path is remembered even when loading fails, so that a reset
-    // tries again; one too long to remember is refused outright.
-    const int length = std::snprintf(s.fileName, sizeof s.fileName, "%s", path);
-    const bool remembered = length >= 0 && length < static_cast<int>(sizeof s.fileName);
-    if (!remembered) s.fileName[0] = 0;
-    if (!remembered || !LoadIntoSlot(path, s)) BackendShowMessage(path);
+    LoadReport report;
+    LoadSlot(path, slot, report);
+    ShowReport(report);
 }
 
 void LoadAllTextures() {
-    for (const SlotFile& f : kSlotFiles) LoadTexture(f.path, f.slot);
+    LoadReport report;
+    for (const SlotFile& f : kSlotFiles) LoadSlot(f.path, f.slot, report);
+    ShowReport(report);
 }
 
 void MakeBlankTexture(int slot) {
@@ -158,7 +195,15 @@ bool BeginFrame() {
 }
 
 void EndFrame() {
+    frameFinished = true;
     if (!BackendPresent(framebuffer)) surfaceLost = true;
+}
+
+// Between steps the framebuffer holds the frame the last step finished;
+// before the first step there is none to show.
+void ShowLastFrame() {
+    BackendPresentWholeNext();
+    if (graphicsReady && frameFinished && !BackendPresent(framebuffer)) surfaceLost = true;
 }
 
 void NoteSurfaceLost() { surfaceLost = true; }
@@ -172,12 +217,11 @@ void ResetDevice() {
     CreateSystemFonts();
     // Every slot that came from a file is read again; the blank ones are
     // made blank again. Pictures painted at run time are not repainted.
-    for (int slot = 0; slot < kTextureSlotCount; ++slot) {
-        TextureSlotRecord& s = textureSlots[slot];
-        if (s.fileName[0] != 0) {
-            if (!LoadIntoSlot(s.fileName, s)) BackendShowMessage(s.fileName);
-        }
+    LoadReport report;
+    for (TextureSlotRecord& s : textureSlots) {
+        if (s.fileName[0] != 0) LoadIntoSlot(s.fileName, s, report);
     }
+    ShowReport(report);
     CreateBlankSlots();
     surfaceLost = false;
 }

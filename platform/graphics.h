@@ -22,9 +22,11 @@ inline constexpr int kMaxBitmapSide = 4096;
 bool InitGraphics();
 
 // Releases the slot, loads the bitmap into it and records the path. On
-// failure the path is shown (message box, or standard error when headless)
-// and the slot stays empty.
+// failure the slot stays empty and a message names the file, the folder it
+// was looked for in and why (missing, unreadable, not a bitmap): on
+// standard error, and in a message box when there is a window.
 void LoadTexture(const char* path, int slot);
+// Every file slot; one message names all the pictures that failed.
 void LoadAllTextures();
 
 // Gives a slot a blank (fully transparent) picture that came from no file,
@@ -49,6 +51,10 @@ void OutlineRect(int slot, int x, int y, int width, int height);
 // EndFrame shows the finished frame in the window, if there is one.
 bool BeginFrame();
 void EndFrame();
+
+// Shows the last finished frame again, whole: for a window that was
+// uncovered or resized while no step runs to show a new one.
+void ShowLastFrame();
 
 // There is no device to lose here; the shell calls ResetDevice when the
 // window's drawing surface was lost. Reloads every file slot, recreates the

@@ -4,6 +4,7 @@
 #include "platform/sound.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include "flow/scene.h"
@@ -93,6 +94,14 @@ bool LoadSound(const char* path, int slot) {
 }
 
 void LoadAllSounds() {
+    // Without its folder nothing of the sound is there: that is said once,
+    // with the folder in full, since it is looked for in the data folder.
+    std::error_code error;
+    const std::filesystem::path folder =
+        std::filesystem::absolute(std::filesystem::path(kSoundFiles[0].path).parent_path(), error);
+    if (!std::filesystem::is_directory(folder, error))
+        std::fprintf(stderr, "quorvath: there is no sound folder %s: the game plays without sound effects and music\n",
+                     folder.string().c_str());
     for (const SlotFile& f : kSoundFiles) LoadSound(f.path, f.slot);
 }
 

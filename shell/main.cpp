@@ -2,6 +2,7 @@
 // that runs the game 60 steps per second while the window is active.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/random.h"
+#include "platform/viewport.h"
 #include "shell/data_folder.h"
 #include "shell/frame_clock.h"
 #include "shell/step.h"
@@ -32,7 +34,9 @@ ShellState shell;
 
 // The buttons come from SDL's mouse state; the cursor is relative to the
 // client area and, while the left button is held, the mouse is captured so
-// that positions outside the window still arrive (UpdateInput clamps them).
+// that positions outside the window still arrive. The cursor goes through
+// the frame's scale and bars, so that a point in a bar lies outside the
+// frame, where UpdateInput clamps it.
 MouseSample ReadSdlMouse() {
     MouseSample sample;
     int x = 0, y = 0;
@@ -40,8 +44,7 @@ MouseSample ReadSdlMouse() {
     sample.ok = true;
     sample.left = (buttons & SDL_BUTTON_LMASK) != 0;
     sample.right = (buttons & SDL_BUTTON_RMASK) != 0;
-    sample.cursorX = x;
-    sample.cursorY = y;
+    BackendWindowToFrame(x, y, &sample.cursorX, &sample.cursorY);
     return sample;
 }
 
@@ -55,10 +58,37 @@ void EnterDataFolder() {
     if (chdir(folder.c_str()) != 0) std::fprintf(stderr, "quorvath: cannot enter %s\n", folder.c_str());
 }
 
+// The frame times the largest whole factor that the usable desktop holds
+// (with the window's frame, where the window system tells it), centred on
+// the desktop. A fullscreen window keeps the whole screen.
 void PlaceWindow() {
-    SDL_SetWindowSize(shell.window, kScreenWidth, kScreenHeight);
-    SDL_SetWindowPosition(shell.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    if (SDL_GetWindowFlags(shell.window) & SDL_WINDOW_FULLSCREEN) return;
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(shell.window));
+    int scale = 1;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(display, &usable) == 0) {
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (SDL_GetWindowBordersSize(shell.window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+        scale = InitialWindowScale(usable.w, usable.h, left + right, top + bottom);
+    }
+    SDL_SetWindowSize(shell.window, kScreenWidth * scale, kScreenHeight * scale);
+    SDL_SetWindowPosition(shell.window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                          SDL_WINDOWPOS_CENTERED_DISPLAY(display));
     SDL_ShowWindow(shell.window);
+}
+
+// The desktop's own resolution, with the same scaling and bars; and back
+// to the window as it was.
+void ToggleFullscreen() {
+    const bool fullscreen = (SDL_GetWindowFlags(shell.window) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(shell.window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// F11, or Alt with either Enter key; a key held down toggles once.
+bool IsFullscreenKey(const SDL_KeyboardEvent& key) {
+    if (key.repeat) return false;
+    const SDL_Keycode k = key.keysym.sym;
+    return k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT) != 0);
 }
 
 void OnActivated() {
@@ -75,6 +105,7 @@ void HandleEvent(const SDL_Event& e) {
         case SDL_QUIT: shell.quit = true; break;
         case SDL_KEYDOWN:
             if (e.key.keysym.sym == SDLK_ESCAPE) shell.quit = true;  // at once, no confirmation
+            if (IsFullscreenKey(e.key)) ToggleFullscreen();
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT) {
@@ -92,12 +123,13 @@ void HandleEvent(const SDL_Event& e) {
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_GAINED: OnActivated(); break;
                 case SDL_WINDOWEVENT_FOCUS_LOST: shell.active = false; break;
+                case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-                    // The window's drawing surface is gone; restore it now if we
-                    // are active, else when the window is activated again.
-                    NoteSurfaceLost();
-                    if (shell.active) OnActivated();
+                    // Uncovered, resized or moved to another screen: while
+                    // inactive no step will draw, so the last frame is shown
+                    // again at once, scaled to the window as it now is.
+                    ShowLastFrame();
                     break;
                 default: break;
             }
@@ -149,15 +181,18 @@ bool OpenDisplay(char* why, int size) {
 }
 
 bool CreateWindow() {
+    // Made hidden at the frame's own size, then sized for the desktop and shown.
     shell.window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
-                                    kScreenHeight, SDL_WINDOW_SHOWN);
+                                    kScreenHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!shell.window) return false;
+    SDL_SetWindowMinimumSize(shell.window, kScreenWidth / 4, kScreenHeight / 4);
     SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
     if (SDL_Surface* icon = CreateWindowIcon()) {
         SDL_SetWindowIcon(shell.window, icon);
         SDL_FreeSurface(icon);
     }
     BackendAttachWindow(shell.window);
+    PlaceWindow();
     return true;
 }
 

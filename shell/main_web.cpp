@@ -2,9 +2,9 @@
 // the main loop once per display frame (emscripten_set_main_loop); each
 // call handles what arrived since the last one and then runs the frame
 // clock exactly as the desktop's loop does. The frame is shown on a canvas
-// of 960x640 pixels that the page scales by whole factors with black bars,
-// and the pointer is mapped back through the same scale from anywhere on
-// the page.
+// of 960x640 pixels that the page scales as the desktop's window scales it
+// (platform/viewport.h), and the pointer is mapped back through the same
+// scale from anywhere on the page.
 #include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -23,8 +23,8 @@
 #include "platform/random.h"
 #include "platform/sound.h"
 #include "platform/text.h"
+#include "platform/viewport.h"
 #include "shell/frame_clock.h"
-#include "shell/frame_view.h"
 #include "shell/step.h"
 
 namespace {
@@ -37,8 +37,11 @@ struct PageShellState {
     bool visible = true;   // the page's tab is shown
     bool quit = false;
     FrameClock clock;
-    FrameView view;      // where the frame stands on the page, in device pixels
-    double pixelRatio = 1;  // device pixels per CSS pixel
+    // The page in CSS pixels and in device pixels, and where the frame
+    // stands on it in device pixels.
+    int pageWidth = 0, pageHeight = 0;
+    int pixelWidth = 0, pixelHeight = 0;
+    FrameViewport view;
     MouseSample mouse;   // buttons and cursor as the page's mouse events left them
     long stepsRun = 0;
 };
@@ -49,16 +52,22 @@ PageShellState shell;
 // desktop's run only while its window is active.
 bool Active() { return shell.focused && shell.visible; }
 
-// Places the canvas on the page: the largest whole factor that fits, centred,
-// the rest of the page black. Sizes are set in CSS pixels for the device
-// pixels wanted, and the canvas is drawn without smoothing (index.html).
+// Places the canvas on the page as the desktop's window shows the frame
+// (FitFrame): at the largest whole factor of device pixels that fits,
+// centred, the rest of the page black; shrunk on a page smaller than the
+// frame. Sizes are set in CSS pixels for the device pixels wanted; whole
+// factors are drawn without smoothing, a shrunk frame smoothed, as the
+// window draws them.
 void PlaceCanvas() {
-    shell.pixelRatio = emscripten_get_device_pixel_ratio();
-    if (shell.pixelRatio <= 0) shell.pixelRatio = 1;
+    double ratio = emscripten_get_device_pixel_ratio();
+    if (ratio <= 0) ratio = 1;
     double cssWidth = 0, cssHeight = 0;
     emscripten_get_element_css_size("#page", &cssWidth, &cssHeight);
-    shell.view = FitFrame(static_cast<int>(cssWidth * shell.pixelRatio), static_cast<int>(cssHeight * shell.pixelRatio));
-    const double r = shell.pixelRatio;
+    shell.pageWidth = static_cast<int>(cssWidth);
+    shell.pageHeight = static_cast<int>(cssHeight);
+    shell.pixelWidth = static_cast<int>(cssWidth * ratio);
+    shell.pixelHeight = static_cast<int>(cssHeight * ratio);
+    shell.view = FitFrame(shell.pixelWidth, shell.pixelHeight);
     EM_ASM(
         {
             const style = Module['canvas'].style;
@@ -66,8 +75,10 @@ void PlaceCanvas() {
             style.top = $1 + 'px';
             style.width = $2 + 'px';
             style.height = $3 + 'px';
+            style.imageRendering = $4 ? 'pixelated' : 'auto';
         },
-        shell.view.left / r, shell.view.top / r, shell.view.width / r, shell.view.height / r);
+        shell.view.x / ratio, shell.view.y / ratio, shell.view.width / ratio, shell.view.height / ratio,
+        shell.view.scale);
 }
 
 EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
@@ -75,12 +86,13 @@ EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
     return EM_FALSE;
 }
 
-// The page's mouse events, wherever on the page they happen: the cursor in
-// device pixels, mapped back into the frame.
+// The page's mouse events, wherever on the page they happen, mapped back
+// into the frame as the desktop's window maps its pointer (WindowToFrame).
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
-    const int x = static_cast<int>(e->clientX * shell.pixelRatio);
-    const int y = static_cast<int>(e->clientY * shell.pixelRatio);
-    WindowToFrame(shell.view, x, y, &shell.mouse.cursorX, &shell.mouse.cursorY);
+    const FramePoint p = WindowToFrame(static_cast<int>(e->clientX), static_cast<int>(e->clientY), shell.pageWidth,
+                                       shell.pageHeight, shell.pixelWidth, shell.pixelHeight);
+    shell.mouse.cursorX = p.x;
+    shell.mouse.cursorY = p.y;
     const bool down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN || type == EMSCRIPTEN_EVENT_MOUSEUP) {
         if (e->button == 0) {

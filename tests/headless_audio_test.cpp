@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "flow/scene.h"
+#include "platform/mixer.h"
 #include "platform/music.h"
 #include "platform/sound.h"
 #include "platform/wav.h"
@@ -34,6 +35,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(HeadlessStart(1));
         HeadlessRun(2);  // the scene machine's first step turns the sound option on
+        OptionFlags.sound = 1;  // ... in a fresh process; a test before may have turned it off
         HeadlessCaptureAudio(true);
     }
     void TearDown() override { HeadlessStop(); }
@@ -56,7 +58,7 @@ TEST_F(HeadlessAudioTest, PlayedEffectIsHeardAndTheSoundOptionSilencesIt) {
     HeadlessRun(5);
     const std::vector<double> loudness = StepLoudness();
     ASSERT_EQ(loudness.size(), 12u);
-    const double level = 8000 / 32768.0;
+    const double level = kMixerEffectGain * 8000 / 32768.0;  // as loud as the mixer plays effects
     const std::vector<double> heard = {0, 0, level, level, level, 0, 0, 0, 0, 0, 0, 0};
     for (size_t i = 0; i < heard.size(); ++i) EXPECT_NEAR(loudness[i], heard[i], 1e-3) << i;
 }
@@ -100,7 +102,7 @@ TEST_F(HeadlessAudioTest, WritesTheCaptureAsA16BitWav) {
     EXPECT_EQ(pcm.format.bitsPerSample, 16);
     EXPECT_EQ(pcm.bytes, 3u * kStepValues * 2);
     const int16_t first = static_cast<int16_t>(pcm.data[0] | pcm.data[1] << 8);
-    EXPECT_NEAR(first, -4000, 2);
+    EXPECT_NEAR(first, -4000 * kMixerEffectGain, 2);
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -128,6 +130,63 @@ TEST_F(MusicTest, StopSilencesAndPlayStartsFromTheBeginning) {
     ASSERT_EQ(onsets.size(), 2u);
     EXPECT_EQ(onsets[0], 1);
     EXPECT_NEAR(onsets[1], kPieceSteps + 1, 1);
+}
+
+// Every sample of the next steps, as the headless runner renders them.
+std::vector<float> RenderSamples(fixtures::StepAudio& audio, int steps) {
+    std::vector<float> samples;
+    for (int i = 0; i < steps; ++i) {
+        TickMusicLoop();
+        audio.Render();
+        samples.insert(samples.end(), std::begin(audio.samples), std::end(audio.samples));
+    }
+    return samples;
+}
+
+// How far below a sound (in dB) its difference from another lies.
+double DifferenceDb(const std::vector<float>& heard, const std::vector<float>& clean, size_t from, size_t to) {
+    double difference = 0, energy = 0;
+    for (size_t i = from; i < to; ++i) {
+        difference += double(heard[i] - clean[i]) * (heard[i] - clean[i]);
+        energy += double(clean[i]) * clean[i];
+    }
+    return 10 * std::log10(std::max(difference, 1e-30) / energy);
+}
+
+// A stopped piece is silent from the very next block, its notes' tails and
+// reverb included, and the next piece starts clean: after a string note cut
+// off in full swing it begins as it does after a piece that had long fallen
+// quiet. (Before, the cut note sounded on for a block at a third of its
+// level and rang on into the next piece louder than the piece itself.)
+TEST_F(MusicTest, StopIsSilentFromTheNextBlockAndTheNextPieceStartsClean) {
+    const std::string held = dir.File("held.mid");
+    ASSERT_TRUE(fixtures::WriteFile(held, fixtures::OneNoteMidi(4 * kEndTicks, 4 * kEndTicks, 48, 60)));
+    // Each on a synthesiser of its own, so that both have rendered as much.
+    auto nextPieceAfter = [&](const std::string& before, std::vector<float>* stopped) {
+        ReleaseMusic();
+        InitMusic();
+        PlayMusic(before.c_str(), false);
+        RunSteps(40);
+        StopMusic();
+        *stopped = RenderSamples(audio, 3);
+        PlayMusic(piece.c_str(), false);
+        return RenderSamples(audio, 20);
+    };
+    std::vector<float> stoppedQuiet, stoppedLoud;
+    const std::vector<float> afterQuiet = nextPieceAfter(piece, &stoppedQuiet);
+    if (fixtures::Rms(afterQuiet.data(), int(afterQuiet.size())) == 0)
+        GTEST_SKIP() << "no General MIDI soundfont installed";
+    const std::vector<float> afterLoud = nextPieceAfter(held, &stoppedLoud);
+    for (const std::vector<float>* stopped : {&stoppedQuiet, &stoppedLoud}) {
+        EXPECT_EQ(*std::max_element(stopped->begin(), stopped->end()), 0.0f);
+        EXPECT_EQ(*std::min_element(stopped->begin(), stopped->end()), 0.0f);
+    }
+    ASSERT_EQ(afterLoud.size(), afterQuiet.size());
+    // FluidSynth keeps a trace of state in a reused voice and in the
+    // reverb's modulation, some 30 dB down; the cut note was 5 dB up.
+    constexpr size_t kStepValues = kMixerFramesPerStep * kMixerChannels;
+    EXPECT_LT(DifferenceDb(afterLoud, afterQuiet, 0, kStepValues), -25);
+    EXPECT_LT(DifferenceDb(afterLoud, afterQuiet, 0, afterQuiet.size()), -30);
 }
 
 TEST_F(MusicTest, MissingOrBrokenFilesLeaveMusicSilent) {

@@ -193,7 +193,8 @@ protected:
     }
 };
 
-constexpr float kRampStart = 1000 / 32768.0f;
+// The ramp's first sample as the mixer plays it, at the effects' gain.
+constexpr float kRampStart = kMixerEffectGain * 1000 / 32768.0f;
 
 TEST_F(EffectTest, PlayedEffectIsHeardFromItsFirstFrame) {
     ASSERT_TRUE(LoadSound(Fixture("ramp.wav", fixtures::RampWav(4410)).c_str(), 3));
@@ -378,7 +379,8 @@ TEST(AudioDevice, CallbackRendersTheMixerToTheDevice) {
     const size_t n = std::fread(written.data(), sizeof(float), written.size(), f);
     std::fclose(f);
     int loud = 0;
-    for (size_t i = 0; i < n; ++i) loud += std::abs(written[i] - 8000 / 32768.0f) < 1e-4f;
+    const float level = kMixerEffectGain * 8000 / 32768.0f;
+    for (size_t i = 0; i < n; ++i) loud += std::abs(written[i] - level) < 1e-4f;
     EXPECT_GE(loud, 2 * 4410 - 2);  // every frame of the effect, both channels
 }
 

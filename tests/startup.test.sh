@@ -3,10 +3,11 @@
 # environment. Each case copies the programs and their data into a folder
 # of its own (they find their data beside the executable, so they are
 # copied, not linked), takes something away or breaks it, starts the
-# program there and checks what the player gets: one message naming a
-# missing or broken picture and the game going on without it; nothing at
-# all when sounds, music, the soundfont or the font are missing or broken;
-# one clear line and a failing exit code when there is no display.
+# program there and checks what the player gets: one message naming every
+# missing or broken picture, where it was looked for and why, and the game
+# going on without it; one line when the sound folder, the soundfont or the
+# font is missing, nothing when single sounds or pieces of music are missing
+# or broken; one clear line and a failing exit code when there is no display.
 set -uo pipefail
 build=${1:?usage: startup.test.sh BUILD_DIR}
 build=$(cd "$build" && pwd)
@@ -44,12 +45,24 @@ sim() {
 
 key() { sed -n "s/.* $1=\([^ ]*\).*/\1/p" <<<"$out"; }
 
-# The game ran to its last step and said exactly what was expected.
+# The game ran to its last step and said exactly what was expected (or,
+# given "like", what matches the pattern: for words of SDL's own).
 expect_run() {
-    local what=$1 steps=$2 said=$3
+    local what=$1 steps=$2 said=$3 like=${4:-}
     [ "$code" -eq 0 ] || fail "$what: exit code $code"
     [ "$(sed -n 's/^step=\([0-9]*\) .*/\1/p' <<<"$out")" = "$steps" ] || fail "$what: did not run $steps steps: $out"
-    [ "$err" = "$said" ] || fail "$what: standard error was '$err', expected '$said'"
+    if [ -n "$like" ]; then
+        # shellcheck disable=SC2053
+        [[ $err == $said ]] || fail "$what: standard error was '$err', expected something like '$said'"
+    else
+        [ "$err" = "$said" ] || fail "$what: standard error was '$err', expected '$said'"
+    fi
+}
+# What is said of pictures that could not be loaded: a heading, then one
+# line for each, "NAME.bmp in FOLDER: WHY".
+pictures_said() {
+    echo "quorvath: These pictures could not be loaded; the game goes on without them:"
+    printf 'quorvath: %s\n' "$@"
 }
 
 # A copy of a bitmap whose header claims a width no slot can take.
@@ -84,19 +97,21 @@ for name in "${textures[@]}"; do
     dir=$(fresh "no-$name")
     rm "$dir/texture/$name.bmp"
     sim "$dir" --steps 360 --script "$work/shop.txt"
-    expect_run "without $name.bmp" 360 "texture/$name.bmp"
+    expect_run "without $name.bmp" 360 "$(pictures_said "$name.bmp in $dir/texture: missing")"
     [ "$(key textures)" = 15 ] || fail "without $name.bmp: $(key textures) slots filled, not 15"
     [ "$(key scene)" = Kingdom ] || fail "without $name.bmp: the game did not go on: $out"
 done
-echo "each of ${#textures[@]} textures missing: one line naming it, the game goes on"
+echo "each of ${#textures[@]} textures missing: one message naming it and its folder, the game goes on"
 
 # --- no texture folder at all: every path named once, in slot order ---
 dir=$(fresh no-texture-folder)
 rm -r "$dir/texture"
 sim "$dir" --steps 360 --script "$work/shop.txt"
-expect_run "without texture/" 360 "$(printf 'texture/%s.bmp\n' system button bg bg2 uuefont00 uuefont01 unit00 logo enemy effect staff)"
+lines=()
+for name in "${textures[@]}"; do lines+=("$name.bmp in $dir/texture: missing (there is no such folder)"); done
+expect_run "without texture/" 360 "$(pictures_said "${lines[@]}")"
 [ "$(key textures)" = 5 ] || fail "without texture/: $(key textures) slots filled, not the 5 blank ones"
-echo "without texture/: one line for each of the 11 pictures, the game goes on"
+echo "without texture/: one message with a line for each of the 11 pictures, the game goes on"
 
 # --- every texture broken in turn, in one of five ways ---
 kinds=(empty truncated text forged folder)
@@ -113,12 +128,18 @@ for name in "${textures[@]}"; do
             folder) rm "$file" && mkdir "$file" ;;
         esac
         sim "$dir" --steps 30
-        expect_run "$name.bmp $kind" 30 "texture/$name.bmp"
+        case $kind in
+            empty | text) why="not a bitmap (no bitmap header)" ;;
+            truncated) why="not a bitmap (*)" ;;  # as SDL words it
+            forged) why="not a bitmap (unsupported size)" ;;
+            folder) why="unreadable (it is a folder)" ;;
+        esac
+        expect_run "$name.bmp $kind" 30 "$(pictures_said "$name.bmp in $dir/texture: $why")" like
         [ "$(key textures)" = 15 ] || fail "$name.bmp $kind: $(key textures) slots filled, not 15"
         i=$((i + 1))
     done
 done
-echo "$i broken textures: one line naming each, the game goes on"
+echo "$i broken textures: one message naming each and why, the game goes on"
 
 # --- sounds: all missing, all broken: silent, nothing said ---
 dir=$(fresh no-sounds)
@@ -138,9 +159,10 @@ echo "sounds missing or broken: silent, nothing said (as built: $all_sounds of 8
 dir=$(fresh no-sound-folder)
 rm -r "$dir/sound"
 sim "$dir" --steps 360 --script "$work/shop.txt"
-expect_run "without sound/" 360 ""
+expect_run "without sound/" 360 \
+    "quorvath: there is no sound folder $dir/sound: the game plays without sound effects and music"
 [ "$(key sounds)" = 0 ] || fail "without sound/: $(key sounds) effect slots filled"
-echo "without sound/: silent, nothing said"
+echo "without sound/: silent, the folder named on standard error"
 
 # --- music: broken and missing pieces while the shop opens and closes ---
 dir=$(fresh bad-music)
@@ -169,13 +191,15 @@ if unshare -m --propagation private true 2>/dev/null; then
     }
     dir=$(fresh no-soundfont)
     hide_and_run /usr/share/sounds/sf2 "$dir/quorvath-sim" --steps 360 --script "$work/shop.txt"
-    expect_run "without a soundfont" 360 ""
+    expect_run "without a soundfont" 360 "quorvath: there is no General MIDI soundfont (looked for \
+/usr/share/sounds/sf2/TimGM6mb.sf2, /usr/share/sounds/sf2/default-GM.sf2): the game plays without music"
     [ "$(key music)" = 0 ] || fail "without a soundfont: music is ready: $out"
     dir=$(fresh no-font)
     hide_and_run /usr/share/fonts/opentype/ipafont-gothic "$dir/quorvath-sim" --steps 360 --script "$work/shop.txt"
-    expect_run "without IPAGothic" 360 ""
+    expect_run "without IPAGothic" 360 "quorvath: the font /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf \
+cannot be opened (*): text in the system font is not drawn" like
     [ "$(key fonts)" = 0 ] || fail "without IPAGothic: the fonts are ready: $out"
-    echo "no soundfont, no IPAGothic: the game goes on silently"
+    echo "no soundfont, no IPAGothic: each named on standard error, the game goes on"
 else
     echo "skipped: hiding the soundfont and the font needs a mount namespace (root)"
 fi

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# The real game in a real window (under Xvfb) with a picture missing and
-# with an audio driver that cannot open a device: a missing picture shows
-# one message box and the game goes on once it is closed; without a sound
-# device the game runs silently and says nothing. Escape ends both with
-# exit code 0.
+# The real game in a real window (under Xvfb) with pictures missing and
+# with an audio driver that cannot open a device: missing pictures show one
+# message box that names them all, the same lines go to standard error and
+# the game goes on once it is closed; a missing sound folder is named on
+# standard error; without a sound device the game runs silently and says
+# nothing. Escape ends them all with exit code 0.
 set -uo pipefail
 build=${1:?usage: startup_window.test.sh BUILD_DIR}
 build=$(cd "$build" && pwd)
 . "$(dirname "$0")/x11_session.sh"
+need gdb || fail "gdb is needed to read the game's state"
 work=$(mktemp -d)
 cleanup() {
     stop_x11
@@ -30,31 +32,65 @@ other_windows() {
     xdotool search --onlyvisible --name '' 2>/dev/null | grep -vx -e "$1" -e "$((root))"
 }
 
-# --- one picture missing: one message box, then the game ---
+# One message box comes up and is closed with Return; the game runs on.
+one_message_box() {  # NAME
+    local box=""
+    for _ in $(seq 100); do
+        box=$(other_windows "$wid" | head -n 1)
+        [ -n "$box" ] && break
+        sleep 0.1
+    done
+    [ -n "$box" ] || fail "no message box appeared for the missing pictures"
+    # The box is drawn once it is mapped; its picture is only for looking at.
+    sleep 0.5
+    import -window "$box" "$build/startup-$1.png" 2>/dev/null && echo "message box: $build/startup-$1.png"
+    [ "$(other_windows "$wid" | wc -l)" -eq 1 ] || fail "more than one message box"
+    xdotool windowfocus "$box" 2>/dev/null
+    xdotool key --window "$box" Return
+    for _ in $(seq 50); do [ -z "$(other_windows "$wid")" ] && break; sleep 0.1; done
+    [ -z "$(other_windows "$wid")" ] || fail "the message box did not close on Return"
+    # Every picture is loaded before the first step: once steps run (the
+    # window has the focus), no other box can come.
+    xdotool windowfocus "$wid"
+    for _ in $(seq 300); do
+        kill -0 "$game" 2>/dev/null || fail "the game ended after the message box"
+        [ "$(gdb -q -batch -p "$game" -ex 'print FrameCounter' 2>/dev/null | sed -n 's/^\$1 = //p')" -gt 0 ] 2>/dev/null &&
+            break
+        sleep 0.2
+    done
+    [ -z "$(other_windows "$wid")" ] || fail "a second message box came up"
+}
+heading="quorvath: These pictures could not be loaded; the game goes on without them:"
+
+# --- one picture missing: one message box naming it, then the game ---
 copy_game no-logo
 rm "$work/no-logo/texture/logo.bmp"
 SDL_AUDIODRIVER=dummy "$work/no-logo/quorvath" 2>"$work/no-logo.err" &
 game=$!
 wid=$(find_game_window)
-box=""
-for _ in $(seq 100); do
-    box=$(other_windows "$wid" | head -n 1)
-    [ -n "$box" ] && break
-    sleep 0.1
-done
-[ -n "$box" ] || fail "no message box appeared for the missing picture"
-sleep 0.5
-import -window "$box" "$build/startup-message-box.png" 2>/dev/null && echo "message box: $build/startup-message-box.png"
-[ "$(other_windows "$wid" | wc -l)" -eq 1 ] || fail "more than one message box"
-xdotool windowfocus "$box" 2>/dev/null
-xdotool key --window "$box" Return
-for _ in $(seq 50); do [ -z "$(other_windows "$wid")" ] && break; sleep 0.1; done
-[ -z "$(other_windows "$wid")" ] || fail "the message box did not close on Return"
-sleep 1
-kill -0 "$game" 2>/dev/null || fail "the game ended after the message box"
-[ -s "$work/no-logo.err" ] && fail "the game wrote to standard error: $(cat "$work/no-logo.err")"
+one_message_box message-box
+printf '%s\n' "$heading" "quorvath: logo.bmp in $work/no-logo/texture: missing" >"$work/no-logo.want"
+diff "$work/no-logo.want" "$work/no-logo.err" || fail "standard error did not name the missing picture as it should"
 escape_ends_game "$wid"
-echo "without logo.bmp: one message box, then the game ran; Escape ended it with 0"
+echo "without logo.bmp: one message box, the same on standard error, then the game ran; Escape ended it with 0"
+
+# --- no texture folder and no sound folder: one box naming all eleven ---
+mkdir -p "$work/bare"
+cp "$build/quorvath" "$work/bare/"
+SDL_AUDIODRIVER=dummy "$work/bare/quorvath" 2>"$work/bare.err" &
+game=$!
+wid=$(find_game_window)
+one_message_box no-textures
+{
+    echo "$heading"
+    for name in system button bg bg2 uuefont00 uuefont01 unit00 logo enemy effect staff; do
+        echo "quorvath: $name.bmp in $work/bare/texture: missing (there is no such folder)"
+    done
+    echo "quorvath: there is no sound folder $work/bare/sound: the game plays without sound effects and music"
+} >"$work/bare.want"
+diff "$work/bare.want" "$work/bare.err" || fail "standard error did not name what is missing as it should"
+escape_ends_game "$wid"
+echo "without the texture and sound folders: one message box naming the eleven pictures, the sound folder named on standard error"
 
 # --- no sound device: ALSA asked for a card that is not there ---
 copy_game no-audio

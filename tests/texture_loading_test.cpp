@@ -113,21 +113,47 @@ TEST_F(TextureLoading, SixteenBitChannelsAreWidenedByRepeatingTheirBits) {
     EXPECT_EQ(p[3], 0xFFFF00FFu);
 }
 
-TEST_F(TextureLoading, MissingForgedAndBrokenFilesLeaveTheSlotEmptyAndNameThePath) {
+// What standard error hears of pictures that could not be loaded: one
+// heading, then the file, its folder and why, a line each.
+std::string Report(const std::vector<std::string>& lines) {
+    std::string said = "quorvath: These pictures could not be loaded; the game goes on without them:\n";
+    for (const std::string& line : lines) said += "quorvath: " + line + "\n";
+    return said;
+}
+
+TEST_F(TextureLoading, MissingUnreadableAndBrokenFilesLeaveTheSlotEmptyAndSayWhy) {
     const auto good = Bitmap(4, 4, [](int, int) { return 0xFFFFFFu; });
     std::vector<uint8_t> forged = Bitmap(4, 4, [](int, int) { return 0xFFFFFFu; }, 65536, 65536);
     std::vector<uint8_t> truncated(good.begin(), good.begin() + 30);
-    const std::string paths[] = {(dir / "absent.bmp").string(), Write("forged.bmp", forged),
-                                 Write("truncated.bmp", truncated), Write("text.bmp", {'h', 'e', 'l', 'l', 'o'})};
-    for (const std::string& path : paths) {
+    std::filesystem::create_directories(dir / "folder.bmp");
+    const std::string at = " in " + dir.string() + ": ";
+    const struct {
+        std::string path;
+        std::string line;
+    } kCases[] = {
+        {(dir / "absent.bmp").string(), "absent.bmp" + at + "missing"},
+        {(dir / "none" / "absent.bmp").string(),
+         "absent.bmp in " + (dir / "none").string() + ": missing (there is no such folder)"},
+        {(dir / "folder.bmp").string(), "folder.bmp" + at + "unreadable (it is a folder)"},
+        {Write("forged.bmp", forged), "forged.bmp" + at + "not a bitmap (unsupported size)"},
+        {Write("truncated.bmp", truncated), "truncated.bmp" + at + "not a bitmap ("},
+        {Write("text.bmp", {'h', 'e', 'l', 'l', 'o'}), "text.bmp" + at + "not a bitmap (no bitmap header)"},
+    };
+    for (const auto& c : kCases) {
         LoadTexture(Write("ok.bmp", good).c_str(), 2);
         ASSERT_TRUE(TextureLoaded(2));
         ::testing::internal::CaptureStderr();
-        LoadTexture(path.c_str(), 2);
+        LoadTexture(c.path.c_str(), 2);
         const std::string said = ::testing::internal::GetCapturedStderr();
-        EXPECT_FALSE(TextureLoaded(2)) << path;
+        EXPECT_FALSE(TextureLoaded(2)) << c.path;
         EXPECT_EQ(LockTexturePixels(2), nullptr);
-        EXPECT_EQ(said, path + "\n");
+        // SDL words the reason a truncated file fails; only its start is ours.
+        const std::string want = Report({c.line});
+        if (c.line.back() == '(') {
+            EXPECT_EQ(said.rfind(want.substr(0, want.size() - 1), 0), 0u) << said;
+        } else {
+            EXPECT_EQ(said, want);
+        }
     }
 }
 
@@ -135,9 +161,53 @@ TEST_F(TextureLoading, APathTooLongToRememberIsRefused) {
     const std::string longName = std::string(300, 'x') + ".bmp";
     ::testing::internal::CaptureStderr();
     LoadTexture(longName.c_str(), 3);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), longName + "\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              Report({longName + " in " + std::filesystem::current_path().string() + ": the path is too long"}));
     EXPECT_FALSE(TextureLoaded(3));
     EXPECT_STREQ(TextureFileName(3), "");
+}
+
+// The game's own load: one message for all the pictures that failed, each
+// named with the folder it was looked for in, the good ones loaded.
+TEST_F(TextureLoading, OneMessageNamesEveryPictureTheGameCouldNotLoad) {
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    std::filesystem::create_directories("texture");
+    const auto good = Bitmap(8, 8, [](int, int) { return 0x336699u; });
+    const char* kGood[] = {"system", "button", "bg", "bg2", "uuefont00", "uuefont01", "unit00", "enemy", "effect"};
+    for (const char* name : kGood) Write(std::string("texture/") + name + ".bmp", good);
+    Write("texture/logo.bmp", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'});
+    ::testing::internal::CaptureStderr();
+    LoadAllTextures();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const std::string folder = (dir / "texture").string();
+    EXPECT_EQ(said, Report({"logo.bmp in " + folder + ": not a bitmap (no bitmap header)",
+                            "staff.bmp in " + folder + ": missing"}));
+    for (int slot : {0, 1, 2, 3, 4, 5, 6, 8, 9}) EXPECT_TRUE(TextureLoaded(slot)) << slot;
+    EXPECT_FALSE(TextureLoaded(7));
+    EXPECT_FALSE(TextureLoaded(16));
+
+    // A reset reads them again and says so once more, in one message.
+    std::filesystem::remove("texture/system.bmp");
+    ::testing::internal::CaptureStderr();
+    NoteSurfaceLost();
+    ResetDevice();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              Report({"system.bmp in " + folder + ": missing",
+                      "logo.bmp in " + folder + ": not a bitmap (no bitmap header)",
+                      "staff.bmp in " + folder + ": missing"}));
+
+    // Without the folder every picture is named, and the folder is said to be gone.
+    std::filesystem::remove_all("texture");
+    ::testing::internal::CaptureStderr();
+    LoadAllTextures();
+    const std::string none = ::testing::internal::GetCapturedStderr();
+    std::filesystem::current_path(before);
+    std::vector<std::string> lines;
+    for (const char* name : {"system", "button", "bg", "bg2", "uuefont00", "uuefont01", "unit00", "logo", "enemy",
+                             "effect", "staff"})
+        lines.push_back(std::string(name) + ".bmp in " + folder + ": missing (there is no such folder)");
+    EXPECT_EQ(none, Report(lines));
 }
 
 TEST_F(TextureLoading, ResetReloadsFilesAndBlanksTheHeroSlots) {
@@ -217,7 +287,13 @@ TEST_F(TextureLoading, EveryCorpusBitmapLoadsAsImageMagickReadsItOrIsRefused) {
         LoadTexture(path.c_str(), 6);
         const std::string said = ::testing::internal::GetCapturedStderr();
         const uint32_t* p = LockTexturePixels(6);
-        EXPECT_EQ(said, p ? "" : path + "\n");
+        if (p) {
+            EXPECT_EQ(said, "");
+        } else {
+            const std::string line = entry.path().filename().string() + " in " +
+                                     entry.path().parent_path().string() + ": not a bitmap (";
+            EXPECT_EQ(said.rfind(Report({line}).substr(0, Report({line}).size() - 1), 0), 0u) << said;
+        }
         if (!p || folder != "g") continue;
         int width = 0, height = 0;
         std::vector<uint8_t> rgba;

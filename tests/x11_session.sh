@@ -19,9 +19,9 @@ stop_x11() {
 }
 
 # The caller may set its own EXIT trap afterwards, calling stop_x11 in it.
-start_x11() {
+start_x11() {  # [SCREEN, as start_xvfb takes it]
     trap stop_x11 EXIT
-    start_xvfb
+    start_xvfb "$@"
 }
 
 # Prints the id of the game's window once it has appeared.

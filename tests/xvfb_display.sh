@@ -1,5 +1,6 @@
 # Sourced by the script tests that need a real X display: installs what is
 # missing, starts Xvfb on a free display of its choosing and exports DISPLAY.
+# `start_xvfb [WIDTHxHEIGHTxDEPTH]` (1280x800x24 unless told).
 # The caller's EXIT trap must call stop_xvfb.
 need() { command -v "$1" >/dev/null 2>&1; }
 
@@ -13,7 +14,7 @@ start_xvfb() {
     # tests running side by side never race for one.
     local number_file
     number_file=$(mktemp)
-    Xvfb -displayfd 1 -screen 0 1280x800x24 -noreset >"$number_file" 2>/dev/null &
+    Xvfb -displayfd 1 -screen 0 "${1:-1280x800x24}" -noreset >"$number_file" 2>/dev/null &
     xvfb_pid=$!
     local number=""
     for _ in $(seq 100); do

@@ -12,18 +12,29 @@
 void BackendAttachWindow(void* sdlWindow);
 void* BackendWindow();
 
-// Shows a finished 960x640 ARGB frame in the attached window. Returns false
-// when the window's drawing surface could not be had (it was lost).
+// Shows a finished 960x640 ARGB frame in the attached window, whatever its
+// size: at its real pixel size, placed and scaled as FitFrame says, with
+// black bars around. Returns false when the window's drawing surface
+// could not be had (it was lost).
 bool BackendPresent(const uint32_t* pixels);
+// The next present paints the whole window, the bars too: the window was
+// resized, uncovered or moved to another screen.
+void BackendPresentWholeNext();
 
-// A message box with an empty caption and an OK button, or one line on
-// standard error when no window is attached or the box cannot be shown.
+// A point of the attached window, in the window's coordinates (as SDL's
+// mouse reports it), as a frame pixel through the same scale and bars;
+// unclamped. Without a window the point is taken as a frame pixel.
+void BackendWindowToFrame(int x, int y, int* frameX, int* frameY);
+
+// Every line of the text on standard error (after "quorvath: "), and with
+// a window attached a message box with an empty caption and an OK button.
 void BackendShowMessage(const char* text);
 
 // Reads a bitmap file into 256x256 ARGB words: a smaller picture lies in
 // the top-left corner, the rest is transparent; opaque pure black becomes
 // the word 0. Refuses a header claiming more than kMaxBitmapSide on a side
-// before anything is decoded. On failure returns false with a reason.
+// before anything is decoded. On failure returns false with a reason:
+// "missing", "unreadable (why)" or "not a bitmap (why)".
 bool BackendLoadBitmap(const char* path, uint32_t* pixels256, std::string* reason);
 
 // The same for a bitmap file's bytes held in memory.

@@ -2,10 +2,14 @@
 
 #include <SDL.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/graphics.h"
+#include "platform/viewport.h"
 
 namespace {
 
@@ -22,7 +26,7 @@ bool ReadBitmapSize(SDL_RWops* file, long* width, long* height, std::string* rea
     const size_t got = SDL_RWread(file, head, 1, sizeof head);
     SDL_RWseek(file, 0, RW_SEEK_SET);
     if (got < 18 || head[0] != 'B' || head[1] != 'M') {
-        *reason = "not a bitmap file";
+        *reason = "no bitmap header";
         return false;
     }
     const uint32_t infoSize = ReadLe32(head + 14);
@@ -46,36 +50,133 @@ bool ReadBitmapSize(SDL_RWops* file, long* width, long* height, std::string* rea
     return true;
 }
 
+// What the bars were last painted on: a new, resized or reformatted
+// surface is cleared once, and so is any surface after the window changed
+// (SDL may make the new one where the old one was).
+struct ShownOn {
+    const SDL_Surface* surface = nullptr;
+    int width = 0;
+    int height = 0;
+    Uint32 format = 0;
+    bool operator==(const ShownOn&) const = default;
+};
+ShownOn shownOn;
+bool wholeNext = true;
+
+// Our frame seen as an SDL surface, for SDL's scaling blits. Made again
+// only when the pixels or the wanted format change, so nothing is
+// allocated frame by frame.
+SDL_Surface* frameSurface = nullptr;
+
+SDL_Surface* FrameAsSurface(const uint32_t* pixels, Uint32 format) {
+    if (frameSurface && frameSurface->pixels == pixels && frameSurface->format->format == format) return frameSurface;
+    if (frameSurface) SDL_FreeSurface(frameSurface);
+    frameSurface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), kScreenWidth, kScreenHeight, 32,
+                                                      kScreenWidth * 4, format);
+    if (frameSurface) SDL_SetSurfaceBlendMode(frameSurface, SDL_BLENDMODE_NONE);
+    return frameSurface;
+}
+
+// Every frame pixel as a k x k square: each row is widened once and then
+// copied down k - 1 times.
+void DrawScaledUp(const uint32_t* pixels, uint8_t* target, int pitch, int scale) {
+    for (int y = 0; y < kScreenHeight; ++y) {
+        const uint32_t* from = pixels + y * kScreenWidth;
+        uint8_t* first = target + size_t(y) * scale * pitch;
+        auto* out = reinterpret_cast<uint32_t*>(first);
+        for (int x = 0; x < kScreenWidth; ++x, out += scale)
+            for (int i = 0; i < scale; ++i) out[i] = from[x];
+        for (int i = 1; i < scale; ++i) std::memcpy(first + size_t(i) * pitch, first, size_t(kScreenWidth) * scale * 4);
+    }
+}
+
+// The frame into the surface's viewport rectangle. The window's own
+// 32-bit layouts (those of X11, Wayland and Windows) take our words as
+// they are: copied at scale 1, widened at whole scales, smoothed by SDL
+// when shrunk. Any other layout is converted by SDL's scaling blit.
+bool DrawFrame(const uint32_t* pixels, SDL_Surface* surface, const FrameViewport& v) {
+    const Uint32 format = surface->format->format;
+    SDL_Rect to = {v.x, v.y, v.width, v.height};
+    if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) {
+        SDL_Surface* frame = FrameAsSurface(pixels, SDL_PIXELFORMAT_ARGB8888);
+        return frame && SDL_BlitScaled(frame, nullptr, surface, &to) == 0;
+    }
+    if (v.scale == 0) {
+        SDL_Surface* frame = FrameAsSurface(pixels, format);
+        return frame && SDL_SoftStretchLinear(frame, nullptr, surface, &to) == 0;
+    }
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    uint8_t* target = static_cast<uint8_t*>(surface->pixels) + size_t(v.y) * surface->pitch + size_t(v.x) * 4;
+    if (v.scale == 1) {
+        for (int y = 0; y < kScreenHeight; ++y)
+            std::memcpy(target + size_t(y) * surface->pitch, pixels + y * kScreenWidth, kScreenWidth * 4);
+    } else {
+        DrawScaledUp(pixels, target, surface->pitch, v.scale);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return true;
+}
+
 }  // namespace
 
-void BackendAttachWindow(void* sdlWindow) { attachedWindow = static_cast<SDL_Window*>(sdlWindow); }
+void BackendAttachWindow(void* sdlWindow) {
+    attachedWindow = static_cast<SDL_Window*>(sdlWindow);
+    wholeNext = true;
+}
+
 void* BackendWindow() { return attachedWindow; }
 
+void BackendPresentWholeNext() { wholeNext = true; }
+
+// The one place that puts the frame into the window: the surface is
+// SDL's framebuffer of the window at its real pixel size, the frame goes
+// where FitFrame puts it, and the bars around it are painted black when
+// the surface or the window changed (nothing else ever draws there).
 bool BackendPresent(const uint32_t* pixels) {
     if (!attachedWindow) return true;
     SDL_Surface* surface = SDL_GetWindowSurface(attachedWindow);
     if (!surface) return false;
-    if (surface->w < kScreenWidth || surface->h < kScreenHeight) return false;
-    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    const int pitch = kScreenWidth * 4;
-    if (surface->format->format == SDL_PIXELFORMAT_ARGB8888 ||
-        surface->format->format == SDL_PIXELFORMAT_RGB888) {
-        auto* dst = static_cast<unsigned char*>(surface->pixels);
-        for (int y = 0; y < kScreenHeight; ++y)
-            std::memcpy(dst + y * surface->pitch, pixels + y * kScreenWidth, pitch);
-    } else {
-        SDL_ConvertPixels(kScreenWidth, kScreenHeight, SDL_PIXELFORMAT_ARGB8888, pixels, pitch,
-                          surface->format->format, surface->pixels, surface->pitch);
+    const FrameViewport v = FitFrame(surface->w, surface->h);
+    if (v.width == 0) return true;  // a window of no size shows nothing
+    const ShownOn now = {surface, surface->w, surface->h, surface->format->format};
+    if (wholeNext || !(now == shownOn)) {
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        shownOn = now;
+        wholeNext = false;
     }
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (!DrawFrame(pixels, surface, v)) return false;
     return SDL_UpdateWindowSurface(attachedWindow) == 0;
 }
 
+void BackendWindowToFrame(int x, int y, int* frameX, int* frameY) {
+    if (!attachedWindow) {
+        *frameX = x;
+        *frameY = y;
+        return;
+    }
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GetWindowSize(attachedWindow, &windowWidth, &windowHeight);
+    int pixelWidth = windowWidth, pixelHeight = windowHeight;
+    if (const SDL_Surface* surface = SDL_GetWindowSurface(attachedWindow)) {
+        pixelWidth = surface->w;
+        pixelHeight = surface->h;
+    }
+    const FramePoint p = WindowToFrame(x, y, windowWidth, windowHeight, pixelWidth, pixelHeight);
+    *frameX = p.x;
+    *frameY = p.y;
+}
+
 void BackendShowMessage(const char* text) {
-    // A box the window system cannot show is not lost: it goes to standard
-    // error as it does when headless.
-    if (attachedWindow && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "", text, attachedWindow) == 0) return;
-    std::fprintf(stderr, "%s\n", text);
+    // Standard error always hears it too: a box is gone once closed, and a
+    // player who started the game from a terminal or a launcher's log
+    // finds it there.
+    for (const char* line = text; *line != 0;) {
+        const char* end = std::strchr(line, '\n');
+        const int length = static_cast<int>(end ? end - line : std::strlen(line));
+        std::fprintf(stderr, "quorvath: %.*s\n", length, line);
+        line += length + (end ? 1 : 0);
+    }
+    if (attachedWindow) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "", text, attachedWindow);
 }
 
 namespace {
@@ -196,12 +297,25 @@ bool DecodeBitmap(SDL_RWops* file, uint32_t* pixels256, std::string* reason) {
 }  // namespace
 
 bool BackendLoadBitmap(const char* path, uint32_t* pixels256, std::string* reason) {
-    SDL_RWops* file = SDL_RWFromFile(path, "rb");
-    if (!file) {
-        *reason = "cannot open";
+    struct stat info;
+    if (stat(path, &info) != 0) {
+        *reason = errno == ENOENT || errno == ENOTDIR ? "missing" : std::string("unreadable (") + std::strerror(errno) + ")";
         return false;
     }
-    return DecodeBitmap(file, pixels256, reason);
+    if (S_ISDIR(info.st_mode)) {
+        *reason = "unreadable (it is a folder)";
+        return false;
+    }
+    errno = 0;
+    SDL_RWops* file = SDL_RWFromFile(path, "rb");
+    if (!file) {
+        *reason = std::string("unreadable (") + (errno != 0 ? std::strerror(errno) : "cannot open") + ")";
+        return false;
+    }
+    std::string why;
+    if (DecodeBitmap(file, pixels256, &why)) return true;
+    *reason = "not a bitmap (" + why + ")";
+    return false;
 }
 
 bool BackendDecodeBitmap(const uint8_t* bytes, size_t size, uint32_t* pixels256, std::string* reason) {

@@ -8,6 +8,9 @@
 // missing; drawing then does nothing.
 bool BackendOpenFonts(const int (&pixelHeights)[3]);
 void BackendCloseFonts();
+// The font file opened from now on; nullptr for the system's own. For
+// tests, which need a font that is not there.
+void BackendSetFontFile(const char* path);
 
 // Draws UTF-8 text with its top-left at (left, top) in screen pixels,
 // anti-aliased and blended into the 960x640 ARGB framebuffer with the

@@ -12,6 +12,7 @@ namespace {
 
 // Debian's fonts-ipafont-gothic: a Gothic face like the one the game was drawn with.
 constexpr const char* kFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+const char* fontFile = kFontFile;
 constexpr int kFontCount = 3;
 constexpr int kCachedTextSize = 1024;
 
@@ -28,7 +29,7 @@ bool ttfStarted = false;
 
 // The point size whose line height is closest to the wanted pixels.
 TTF_Font* OpenAtPixelHeight(int pixels) {
-    TTF_Font* font = TTF_OpenFont(kFontFile, pixels);
+    TTF_Font* font = TTF_OpenFont(fontFile, pixels);
     if (!font) return nullptr;
     for (int size = pixels; size > 1 && TTF_FontHeight(font) > pixels; --size) {
         if (TTF_SetFontSize(font, size - 1) != 0) break;
@@ -60,6 +61,8 @@ inline uint32_t BlendChannel(uint32_t src, uint32_t dst, uint32_t alpha) {
 
 }  // namespace
 
+void BackendSetFontFile(const char* path) { fontFile = path ? path : kFontFile; }
+
 bool BackendOpenFonts(const int (&pixelHeights)[3]) {
     BackendCloseFonts();
     if (!ttfStarted) {
@@ -70,6 +73,8 @@ bool BackendOpenFonts(const int (&pixelHeights)[3]) {
         fonts[i].font = OpenAtPixelHeight(pixelHeights[i]);
         // Without the font the one system-font number is simply not drawn.
         if (!fonts[i].font) {
+            std::fprintf(stderr, "quorvath: the font %s cannot be opened (%s): text in the system font is not drawn\n",
+                         fontFile, TTF_GetError());
             BackendCloseFonts();
             return false;
         }

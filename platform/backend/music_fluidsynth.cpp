@@ -4,8 +4,10 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/backend/audio.h"
 #include "platform/mixer.h"
@@ -19,12 +21,19 @@ constexpr const char* kSoundfonts[] = {
     "/usr/share/sounds/sf2/default-GM.sf2",
 };
 
+// A test may name the one soundfont to look for instead.
+const char* chosenSoundfont = nullptr;
+
 // FluidSynth's own gain (0.2) leaves music far below the effects.
 constexpr double kMusicGain = 0.6;
 
 fluid_settings_t* settings = nullptr;
 fluid_synth_t* synth = nullptr;
 fluid_player_t* player = nullptr;
+// Frames handed to the mixer since the synthesiser was made or last
+// cleared: it renders in blocks of its own and keeps for the next call
+// what a call did not take.
+long framesWritten = 0;
 
 // Music that cannot play is simply not heard: FluidSynth's complaints
 // about a broken piece or a soundfont are not shown, nor its chatter.
@@ -36,21 +45,45 @@ void QuietLog() {
 }
 
 // Runs in the audio callback (or the headless step): the player's
-// sample-based clock moves on only as frames are rendered here.
+// sample-based clock moves on only as frames are rendered here. Without a
+// piece nothing is rendered: a stopped piece is silent from the next block.
 void RenderMusic(float* out, int frames) {
-    if (!synth || (!player && fluid_synth_get_active_voice_count(synth) == 0)) {
+    if (!synth || !player) {
         std::memset(out, 0, sizeof(float) * static_cast<size_t>(frames) * kMixerChannels);
         return;
     }
     fluid_synth_write_float(synth, frames, out, 0, kMixerChannels, out, 1, kMixerChannels);
+    framesWritten += frames;
 }
 
+// Ends the piece so that nothing of it is heard again, now or at the start
+// of the next one. Every voice is cut and the reverb and chorus emptied
+// (FluidSynth 2.3 empties them only when its rate is set again); it does
+// both as it next renders, and a cut voice still takes a few milliseconds
+// to die away inside it. So the frames it rendered ahead of the last call,
+// and then a short stretch, are rendered here and thrown away: the next
+// piece's first block is rendered from a synthesiser that holds nothing.
 void DeletePlayer() {
     if (!player) return;
     fluid_player_stop(player);
     delete_fluid_player(player);
     player = nullptr;
     fluid_synth_all_sounds_off(synth, -1);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    fluid_synth_set_sample_rate(synth, float(kMixerRate));
+#pragma GCC diagnostic pop
+    constexpr int kDieAwayFrames = 1024;  // 23 ms
+    constexpr int kScratchFrames = 64;
+    const int block = fluid_synth_get_internal_bufsize(synth);
+    int frames = static_cast<int>((block - framesWritten % block) % block) + kDieAwayFrames;
+    float scratch[kScratchFrames * kMixerChannels];
+    while (frames > 0) {
+        const int n = std::min(frames, kScratchFrames);
+        fluid_synth_write_float(synth, n, scratch, 0, kMixerChannels, scratch, 1, kMixerChannels);
+        frames -= n;
+    }
+    framesWritten = 0;
 }
 
 // Debian's FluidSynth loads a soundfont's samples with OpenMP, on as many
@@ -65,17 +98,27 @@ void LoadOnOneThread() {
 
 }  // namespace
 
+void BackendSetSoundfont(const char* path) { chosenSoundfont = path; }
+
 bool BackendMusicOpen() {
     BackendMusicClose();
     QuietLog();
     const char* soundfont = nullptr;
+    std::string lookedFor;
     for (const char* path : kSoundfonts) {
+        if (chosenSoundfont) path = chosenSoundfont;
         if (fluid_is_soundfont(path)) {
             soundfont = path;
             break;
         }
+        lookedFor += (lookedFor.empty() ? "" : ", ") + std::string(path);
+        if (chosenSoundfont) break;
     }
-    if (!soundfont) return false;
+    if (!soundfont) {
+        std::fprintf(stderr, "quorvath: there is no General MIDI soundfont (looked for %s): the game plays without music\n",
+                     lookedFor.c_str());
+        return false;
+    }
     settings = new_fluid_settings();
     if (!settings) return false;
     fluid_settings_setnum(settings, "synth.sample-rate", kMixerRate);
@@ -83,8 +126,10 @@ bool BackendMusicOpen() {
     fluid_settings_setstr(settings, "player.timing-source", "sample");
     // Nothing is played from outside: no MIDI input, no audio driver of its own.
     synth = new_fluid_synth(settings);
+    framesWritten = 0;
     LoadOnOneThread();
     if (!synth || fluid_synth_sfload(synth, soundfont, 1) == FLUID_FAILED) {
+        std::fprintf(stderr, "quorvath: the soundfont %s cannot be loaded: the game plays without music\n", soundfont);
         BackendMusicClose();
         return false;
     }

@@ -13,6 +13,9 @@
 // (and music stays silent) when it cannot, such as without a soundfont.
 bool BackendMusicOpen();
 void BackendMusicClose();
+// The one soundfont looked for from now on; nullptr for the system's own.
+// For tests, which need a soundfont that is not there.
+void BackendSetSoundfont(const char* path);
 
 // Plays the standard MIDI file read from `path`, held in memory (copied),
 // from its beginning, replacing what played before. False when nothing can

@@ -354,6 +354,26 @@ async function main() {
         check(line.startsWith('Mouse only:'), `under the frame, one line of how to play: "${line}"`);
         await waitForScene(page, scenes.title);
         await checkLayout(page, await screenshot(page, 'title'), scenes.title);
+        // Smaller pages: the frame at factor 1, then shrunk to fit with its
+        // shape kept, as the desktop's window shows it.
+        for (const [width, height, factor] of [[1100, 700, 1], [700, 500, 0]]) {
+            const before = await page.evaluate(() => Module['canvas'].getBoundingClientRect().width);
+            await page.setViewportSize({ width, height });
+            // The game places the canvas when the page tells it of the new size.
+            const r = await page.waitForFunction((was) => {
+                const box = Module['canvas'].getBoundingClientRect(), p = document.getElementById('page').getBoundingClientRect();
+                return box.width !== was && { width: box.width, height: box.height, pageWidth: p.width, pageHeight: p.height };
+            }, before, { timeout: kPatience }).then((h) => h.jsonValue());
+            const fits = factor > 0 ? r.width === 960 * factor && r.height === 640 * factor
+                                    : r.width <= r.pageWidth && r.height <= r.pageHeight &&
+                                      (r.width === r.pageWidth || r.height === Math.floor(r.pageHeight)) &&
+                                      Math.abs(r.width / r.height - 1.5) < 0.01;
+            check(fits, `a page of ${r.pageWidth}x${r.pageHeight} shows the frame at ${r.width}x${r.height}` +
+                  (factor > 0 ? ` (factor ${factor})` : ' (shrunk)'));
+            if (factor === 1) await screenshot(page, 'title-factor-1');
+            else await screenshot(page, 'title-shrunk');
+        }
+        await page.setViewportSize(viewport);
         // A player's browser holds the page's sound back until the first click
         // or key; this Chromium does not, so it is made to, as the page is
         // written for.

@@ -6,10 +6,8 @@
 // at the offsets the game uses, to show that the parts fit.
 //
 //   quorvath-contact --textures build/texture --font unifont.hex --out build/contact
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-
 #include "tools/assetgen/bmp.h"
+#include "tools/assetgen/image.h"
 #include "tools/assetgen/inventory.h"
 #include "tools/assetgen/sheets.h"
 #include "tools/assetgen/unifont.h"
@@ -24,7 +22,12 @@
 namespace {
 
 using assetgen::Canvas;
+using assetgen::DrawBox;
+using assetgen::DrawText;
+using assetgen::Image;
+using assetgen::Mix;
 using assetgen::Rgb;
+using assetgen::WritePng;
 
 constexpr int kZoom = 3;
 constexpr int kSheetPixels = assetgen::kSheetSize * kZoom;  // 768
@@ -33,54 +36,8 @@ constexpr int kCaptionHeight = 40;
 const Rgb kOrange{255, 140, 0}, kBlue{40, 110, 255}, kGreen{0, 170, 80}, kRed{255, 0, 0};
 const Rgb kLabelInk{255, 255, 255}, kLabelBack{34, 32, 52}, kCaptionInk{34, 32, 52};
 
-// A plain RGB image of any size.
-struct Image {
-    int width = 0, height = 0;
-    std::vector<Rgb> pixels;
-    Image(int w, int h, Rgb fill) : width(w), height(h), pixels(static_cast<size_t>(w) * h, fill) {}
-    void Put(int x, int y, Rgb c) {
-        if (x >= 0 && y >= 0 && x < width && y < height) pixels[static_cast<size_t>(y) * width + x] = c;
-    }
-    Rgb Get(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
 Rgb Checker(int x, int y) {
     return ((x / 12 + y / 12) % 2) ? Rgb{204, 204, 204} : Rgb{232, 232, 232};
-}
-
-Rgb Mix(Rgb a, Rgb b, int alpha) {  // alpha of b, 0..255
-    auto m = [alpha](uint8_t p, uint8_t q) { return static_cast<uint8_t>((p * (255 - alpha) + q * alpha) / 255); };
-    return Rgb{m(a.r, b.r), m(a.g, b.g), m(a.b, b.b)};
-}
-
-// Draws ASCII text with Unifont's 8x16 glyphs; returns the width drawn.
-int DrawText(Image& image, int x, int y, const std::string& text, Rgb ink, const assetgen::HexFont& font,
-             int maxWidth = 1 << 20) {
-    int pen = 0;
-    for (char c : text) {
-        auto it = font.find(static_cast<char32_t>(static_cast<unsigned char>(c)));
-        if (it == font.end()) continue;
-        const assetgen::HexGlyph& glyph = it->second;
-        if (pen + glyph.width > maxWidth) break;
-        for (int row = 0; row < 16; ++row)
-            for (int column = 0; column < glyph.width; ++column)
-                if (glyph.Pixel(column, row)) image.Put(x + pen + column, y + row, ink);
-        pen += glyph.width;
-    }
-    return pen;
-}
-
-void DrawBox(Image& image, int x, int y, int w, int h, Rgb colour, int thickness) {
-    for (int t = 0; t < thickness; ++t) {
-        for (int i = x; i < x + w; ++i) {
-            image.Put(i, y + t, colour);
-            image.Put(i, y + h - 1 - t, colour);
-        }
-        for (int j = y; j < y + h; ++j) {
-            image.Put(x + t, j, colour);
-            image.Put(x + w - 1 - t, j, colour);
-        }
-    }
 }
 
 bool CellIsEmpty(const Canvas& sheet, const assetgen::InventoryCell& cell) {
@@ -227,16 +184,6 @@ const char* SheetKey(const std::string& name) {
     return "";
 }
 
-bool WritePng(const std::string& path, const Image& image) {
-    std::vector<uint8_t> bytes;
-    bytes.reserve(image.pixels.size() * 3);
-    for (const Rgb& c : image.pixels) {
-        bytes.push_back(c.r);
-        bytes.push_back(c.g);
-        bytes.push_back(c.b);
-    }
-    return stbi_write_png(path.c_str(), image.width, image.height, 3, bytes.data(), image.width * 3) != 0;
-}
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "quorvath-contact: %s\n", message.c_str());

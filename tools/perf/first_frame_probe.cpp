@@ -69,6 +69,14 @@ extern "C" SDL_Window* SDL_CreateWindow(const char* title, int x, int y, int w, 
     return window;
 }
 
+// The game makes its window hidden and shows it once it is sized for the
+// desktop: only a shown window can take the focus.
+extern "C" void SDL_ShowWindow(SDL_Window* window) {
+    static auto real = Real<void (*)(SDL_Window*)>("SDL_ShowWindow");
+    real(window);
+    SDL_SetWindowInputFocus(window);
+}
+
 extern "C" int SDL_UpdateWindowSurface(SDL_Window* window) {
     static auto real = Real<int (*)(SDL_Window*)>("SDL_UpdateWindowSurface");
     const int result = real(window);

@@ -152,6 +152,7 @@ bool HeadlessStart(uint32_t seed) {
     recordedInput.clear();
     LeftButtonMessage = false;
     audioCapture.clear();
+    capturingAudio = false;  // each run starts its capture afresh when it asks
     renderingAudio = true;
     SeedRandom(seed);
     SetMixerHeadless(true);  // no audio device: the steps render the mixer
