@@ -158,6 +158,14 @@ void EndGame() {
     });
 }
 
+// Start-up failed: said on the console, as the desktop says it on standard
+// error, and on the page in place of how to play.
+int FailToStart(const char* why) {
+    std::fprintf(stderr, "quorvath: %s\n", why);
+    EM_ASM({ if (Module['onGameFailed']) Module['onGameFailed'](UTF8ToString($0)); }, why);
+    return 1;
+}
+
 // One call per display frame.
 void OnDisplayFrame() {
     // Pending messages are always handled before any step runs.
@@ -197,16 +205,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* QuorvathState() {
 int main(int, char**) {
     // The frame is copied to the canvas as it stands; no GL in between.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "quorvath: cannot start SDL: %s\n", SDL_GetError());
-        return 1;
-    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return FailToStart("SDL could not start");
     shell.window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
                                     kScreenHeight, SDL_WINDOW_SHOWN);
-    if (!shell.window) {
-        std::fprintf(stderr, "quorvath: cannot create the canvas: %s\n", SDL_GetError());
-        return 1;
-    }
+    if (!shell.window) return FailToStart("the canvas could not be opened");
     SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
     BackendAttachWindow(shell.window);
     PlaceCanvas();
@@ -219,10 +221,7 @@ int main(int, char**) {
     for (auto set : {emscripten_set_mousedown_callback_on_thread, emscripten_set_mouseup_callback_on_thread,
                      emscripten_set_mousemove_callback_on_thread})
         set(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, OnMouse, EM_CALLBACK_THREAD_CONTEXT_CALLING_THREAD);
-    if (!StartGameServices(ReadPageMouse)) {
-        std::fprintf(stderr, "quorvath: the graphics or the input could not start\n");
-        return 1;
-    }
+    if (!StartGameServices(ReadPageMouse)) return FailToStart("the graphics or the input could not start");
     shell.clock.previousTime = SDL_GetTicks();
     // The browser calls the loop at its display's rate; the clock decides
     // how many steps each call runs.

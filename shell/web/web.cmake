@@ -76,7 +76,7 @@ target_link_options(quorvath PRIVATE
   # SDL's audio resumes the page's audio context on the first click or key.
   # The names begin with $, which no shell or ninja should see: from a file.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/library-functions.json
-  "-sEXPORTED_RUNTIME_METHODS=[\"ccall\"]")
+  "-sEXPORTED_RUNTIME_METHODS=[\"ccall\",\"UTF8ToString\"]")
 # Packed files are read at link time: a new picture or tune links again.
 set_target_properties(quorvath PROPERTIES LINK_DEPENDS "${QUORVATH_WEB_DATA_FILES}")
 
