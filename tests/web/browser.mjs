@@ -354,6 +354,15 @@ async function main() {
         check(line.startsWith('Mouse only:'), `under the frame, one line of how to play: "${line}"`);
         await waitForScene(page, scenes.title);
         await checkLayout(page, await screenshot(page, 'title'), scenes.title);
+        // How fast the game runs here, for the log: the clock's 60 a second
+        // is the frame clock's own rule, tested where time is not the machine's.
+        const rate = await page.evaluate(async () => {
+            const step = () => Number(Module.ccall('QuorvathState', 'string', [], []).match(/step=(\d+)/)[1]);
+            const s0 = step(), t0 = performance.now();
+            await new Promise((resolve) => setTimeout(resolve, 2000));
+            return (step() - s0) / ((performance.now() - t0) / 1000);
+        });
+        console.log(`steps per second on the title: ${rate.toFixed(1)}`);
         // Smaller pages: the frame at factor 1, then shrunk to fit with its
         // shape kept, as the desktop's window shows it.
         for (const [width, height, factor] of [[1100, 700, 1], [700, 500, 0]]) {
