@@ -12,10 +12,12 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 # What the commands need, as Debian packages.
-# Building and playing: the compiler and CMake, SDL2, SDL2_ttf and FluidSynth,
-# the soundfont and the font the game opens, GNU Unifont for the glyph sheets.
+# Building and playing: the compiler and CMake, SDL2, SDL2_ttf and FluidSynth
+# (with GLib, whose warnings the game turns off, and X11, whose keyboard it
+# asks), the soundfont and the font the game opens, GNU Unifont for the
+# glyph sheets.
 PLAY_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libfluidsynth-dev
-               timgm6mb-soundfont fonts-ipafont-gothic unifont)
+               libglib2.0-dev libx11-dev timgm6mb-soundfont fonts-ipafont-gothic unifont)
 # Making and checking the Debian package: stb for the icons, dpkg-shlibdeps
 # and file for CPack, lintian, appstreamcli and desktop-file-validate.
 PACKAGE_PACKAGES=(libstb-dev dpkg-dev file lintian appstream desktop-file-utils)

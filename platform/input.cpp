@@ -13,6 +13,8 @@ PointerStateRecord pointer;
 bool rightButtonHeld = false;
 bool previousLeft = false;  // what this step's edges are measured against
 bool messageLatch = false;  // the window-message flag as it stood one step ago
+bool leftStale = false;     // down when the focus went: up until seen up or pressed again
+bool rightStale = false;
 
 }  // namespace
 
@@ -22,13 +24,20 @@ bool InitInput(MouseReader reader) {
     rightButtonHeld = false;
     previousLeft = false;
     messageLatch = false;
+    leftStale = rightStale = false;
     return true;
 }
 
 void UpdateInput() {
     const MouseSample sample = mouseReader ? mouseReader() : MouseSample{};
-    const bool left = sample.ok && sample.left;
-    const bool right = sample.ok && sample.right;
+    bool left = sample.ok && sample.left;
+    bool right = sample.ok && sample.right;
+    // After a focus loss the window system may still report a button that
+    // was let go over another window: it counts as up until seen up.
+    leftStale = leftStale && left && !LeftButtonMessage;
+    rightStale = rightStale && right;
+    left = left && !leftStale;
+    right = right && !rightStale;
     const int px = std::clamp(sample.cursorX, 0, 960);
     const int py = std::clamp(sample.cursorY, 0, 640);
 
@@ -48,6 +57,8 @@ void UpdateInput() {
 }
 
 const PointerStateRecord& GetPointerState() { return pointer; }
+
+void InputFocusLost() { leftStale = rightStale = true; }
 
 bool RightButtonHeld() { return rightButtonHeld; }
 

@@ -35,6 +35,11 @@ extern bool LeftButtonMessage;
 bool InitInput(MouseReader reader);
 void UpdateInput();
 const PointerStateRecord& GetPointerState();
+// The window lost the focus. While another window is in front the buttons
+// count as up; a button let go over that window is never reported to us,
+// so once the focus is back a button still reported down counts as up
+// until it is seen up, or the left one is pressed anew.
+void InputFocusLost();
 bool RightButtonHeld();
 void ReleaseInput();
 // The pointer record and the latch, for the headless runner's state hash.

@@ -4,8 +4,10 @@
 // 1/60 s of it after every step.
 //
 // The state here is shared with the audio callback. Calls from the game's
-// thread go through sound.cpp and music.cpp, which hold the audio lock
-// (BackendLockAudio) around them.
+// thread go through sound.cpp, and the music backend's setting of the
+// source, which hold the audio lock (BackendLockAudio) around them; the
+// music source itself only copies what the synthesiser's own thread has
+// rendered, so the callback never waits on FluidSynth.
 #pragma once
 
 inline constexpr int kMixerRate = 44100;

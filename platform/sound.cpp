@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <vector>
 
 #include "flow/scene.h"
@@ -52,15 +53,21 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>* bytes) {
 }
 
 // Reads a PCM WAV file into the mixer's format; nullptr when it worked,
-// else what was wrong with it.
+// else what was wrong with it. Memory that cannot be had on the way is
+// one more such fault: the slot stays silent and the game goes on.
 const char* DecodeWavFile(const char* path, std::vector<float>* samples) {
-    std::vector<uint8_t> file;
-    if (!ReadWholeFile(path, &file)) return "cannot read the file";
-    WavSamples pcm;
-    const char* reason = nullptr;
-    if (!ParseWav(file.data(), file.size(), &pcm, &reason)) return reason;
-    if (!BackendConvertPcm(pcm, samples)) return "cannot convert its samples";
-    return nullptr;
+    try {
+        std::vector<uint8_t> file;
+        if (!ReadWholeFile(path, &file)) return "cannot read the file";
+        WavSamples pcm;
+        const char* reason = nullptr;
+        if (!ParseWav(file.data(), file.size(), &pcm, &reason)) return reason;
+        if (!BackendConvertPcm(pcm, samples)) return "cannot convert its samples";
+        return nullptr;
+    } catch (const std::bad_alloc&) {
+        samples->clear();
+        return "out of memory";
+    }
 }
 
 // The voice may be reading the samples: it stops before they change.

@@ -40,7 +40,7 @@ bool FindChunk(const uint8_t* file, size_t from, size_t end, const char* id, Chu
 
 bool SupportedPcm(const WavFormat& f) {
     const bool bitsOk = f.bitsPerSample == 8 || f.bitsPerSample == 16 || f.bitsPerSample == 24 || f.bitsPerSample == 32;
-    return bitsOk && f.channels >= 1 && f.samplesPerSecond > 0 &&
+    return bitsOk && f.channels >= 1 &&
            f.blockAlign == f.channels * (f.bitsPerSample / 8);
 }
 
@@ -82,6 +82,10 @@ bool ParseWav(const uint8_t* file, size_t size, WavSamples* out, const char** re
     }
     if (!SupportedPcm(format)) {
         *reason = "unsupported PCM layout";
+        return false;
+    }
+    if (format.samplesPerSecond < kMinWavRate || format.samplesPerSecond > kMaxWavRate) {
+        *reason = "a sample rate the mixer cannot play";
         return false;
     }
 

@@ -23,6 +23,12 @@ struct WavSamples {
 
 inline constexpr uint16_t kWavFormatPcm = 1;
 
-// Finds the format and the samples of a PCM WAV file. On failure returns
-// false with a short reason (a static string).
+// The sample rates the mixer can sensibly play: below a telephone's, a
+// sound is mostly silence stretched out (and its conversion to the
+// mixer's rate would take gigabytes); above 192 kHz no file of ours goes.
+inline constexpr uint32_t kMinWavRate = 4000;
+inline constexpr uint32_t kMaxWavRate = 192000;
+
+// Finds the format and the samples of a PCM WAV file at a playable rate.
+// On failure returns false with a short reason (a static string).
 bool ParseWav(const uint8_t* file, size_t size, WavSamples* out, const char** reason);

@@ -26,6 +26,8 @@ constexpr const char* kWindowTitle = "Quorvath - T o r b a n - ";
 struct ShellState {
     SDL_Window* window = nullptr;
     bool active = false;  // steps run only while the window has the focus
+    bool escapeHeldAtFocus = false;  // down when the focus came: not a press made to us
+    bool buttonsFromSystem = false;  // SDL's buttons may be stale since the focus went
     bool quit = false;
     int exitCode = 0;
 };
@@ -37,10 +39,21 @@ ShellState shell;
 // that positions outside the window still arrive. The cursor goes through
 // the frame's scale and bars, so that a point in a bar lies outside the
 // frame, where UpdateInput clamps it.
+//
+// A button let go over another window never reaches us, and SDL, which
+// still takes it for down, would even swallow its next press. So once the
+// focus has gone, the buttons are read from the window system itself until
+// SDL agrees with it again.
 MouseSample ReadSdlMouse() {
     MouseSample sample;
     int x = 0, y = 0;
-    const Uint32 buttons = SDL_GetMouseState(&x, &y);
+    Uint32 buttons = SDL_GetMouseState(&x, &y);
+    if (shell.buttonsFromSystem) {
+        int screenX = 0, screenY = 0;
+        const Uint32 real = SDL_GetGlobalMouseState(&screenX, &screenY);
+        shell.buttonsFromSystem = real != buttons;
+        buttons = real;
+    }
     sample.ok = true;
     sample.left = (buttons & SDL_BUTTON_LMASK) != 0;
     sample.right = (buttons & SDL_BUTTON_RMASK) != 0;
@@ -104,8 +117,14 @@ void HandleEvent(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT: shell.quit = true; break;
         case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_ESCAPE) shell.quit = true;  // at once, no confirmation
+            // At once, no confirmation; but only for a press made while the
+            // window has the focus. A key held down since before the focus
+            // came arrives as if it had just been pressed.
+            if (e.key.keysym.sym == SDLK_ESCAPE && shell.active && !shell.escapeHeldAtFocus) shell.quit = true;
             if (IsFullscreenKey(e.key)) ToggleFullscreen();
+            break;
+        case SDL_KEYUP:
+            if (e.key.keysym.sym == SDLK_ESCAPE) shell.escapeHeldAtFocus = false;
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT) {
@@ -121,8 +140,16 @@ void HandleEvent(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_FOCUS_GAINED: OnActivated(); break;
-                case SDL_WINDOWEVENT_FOCUS_LOST: shell.active = false; break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    shell.escapeHeldAtFocus = SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_ESCAPE] || BackendEscapeHeld();
+                    OnActivated();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    shell.active = false;
+                    shell.buttonsFromSystem = true;
+                    SDL_CaptureMouse(SDL_FALSE);
+                    InputFocusLost();
+                    break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_DISPLAY_CHANGED:

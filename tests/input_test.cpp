@@ -111,6 +111,58 @@ TEST(PointerPosition, RightButtonAloneSetsNoLeftFlags) {
     EXPECT_FALSE(RightButtonHeld());
 }
 
+// The focus went while both buttons were down, and the window system goes
+// on reporting them down: they were let go over the other window. They
+// count as up until seen up; then they are read as ever.
+TEST(PointerFocus, ButtonsDownWhenTheFocusWentCountAsUpUntilSeenUp) {
+    InitInput(ReadFake);
+    fakeMouse = MouseSample{true, true, true, 100, 100};
+    UpdateInput();
+    ASSERT_TRUE(GetPointerState().held);
+    ASSERT_TRUE(RightButtonHeld());
+    InputFocusLost();
+    for (int i = 0; i < 3; ++i) {
+        UpdateInput();
+        EXPECT_FALSE(GetPointerState().held) << i;
+        EXPECT_FALSE(RightButtonHeld()) << i;
+    }
+    fakeMouse.left = fakeMouse.right = false;
+    UpdateInput();
+    fakeMouse.left = fakeMouse.right = true;
+    UpdateInput();
+    EXPECT_TRUE(GetPointerState().held);
+    EXPECT_TRUE(RightButtonHeld());
+}
+
+// A press after the focus came back counts at once, though the button was
+// never seen up in between.
+TEST(PointerFocus, APressAfterTheFocusCameBackCounts) {
+    InitInput(ReadFake);
+    fakeMouse = MouseSample{true, true, false, 100, 100};
+    UpdateInput();
+    InputFocusLost();
+    UpdateInput();
+    EXPECT_FALSE(GetPointerState().held);
+    LeftButtonMessage = true;  // the window's button-down message
+    fakeMouse.cursorX = 300;
+    UpdateInput();
+    EXPECT_TRUE(GetPointerState().held);
+    EXPECT_EQ(GetPointerState().x, 150);
+    LeftButtonMessage = false;
+}
+
+// Buttons that were up when the focus went are read as ever.
+TEST(PointerFocus, ButtonsUpWhenTheFocusWentAreReadAsEver) {
+    InitInput(ReadFake);
+    fakeMouse = MouseSample{true, false, false, 100, 100};
+    UpdateInput();
+    InputFocusLost();
+    UpdateInput();
+    fakeMouse.left = true;
+    UpdateInput();
+    EXPECT_TRUE(GetPointerState().held);
+}
+
 TEST(PointerPosition, AnUnreadableMouseCountsAsUp) {
     InitInput(ReadFake);
     fakeMouse = MouseSample{false, true, true, 10, 10};

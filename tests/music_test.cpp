@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <filesystem>
 #include <string>
@@ -18,6 +19,8 @@
 #include <unistd.h>
 
 #include "flow/scene.h"
+#include "platform/backend/music_synth.h"
+#include "platform/midi.h"
 #include "platform/mixer.h"
 #include "platform/music.h"
 #include "platform/sound.h"
@@ -211,17 +214,9 @@ TEST_F(MusicTest, MissingOrBrokenFilesLeaveMusicSilent) {
 // now cut to what the file holds; the alarm turns a relapse into a failure
 // instead of a test that never ends.
 TEST_F(MusicTest, ATrackClaimingMoreThanTheFileHoldsNeitherHangsNorStopsLaterMusic) {
-    fixtures::Bytes file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 3, 0x01, 0xE0,
-                            'M', 'T', 'r', 'k', 0xF0, 0x00, 0xB8, 0x00};
-    const fixtures::Bytes events = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x38, 0x00, 0xff, 0x00, 0x00, 0x00,
-                                    0x06, 0x20, 0x00, 0xff, 0x01, 0x04, 0x71, 0x6f, 0x72, 0x76, 0x00, 0xc0, 0x00,
-                                    0x00, 0xb0, 0x07, 0x64, 0x00, 0x90, 0x3c, 0x64, 0x30, 0x40, 0x1a, 0x30, 0x43,
-                                    0x5a, 0x30, 0x48, 0x5a, 0x18, 0xe0, 0x00, 0x50, 0x60, 0x80, 0x3c, 0x00, 0x00};
-    file.insert(file.end(), events.begin(), events.end());
-    file.insert(file.end(), 39, 0xFF);
-    file.push_back(0xF0);
-    const std::string broken = dir.File("broken.mid");
-    ASSERT_TRUE(fixtures::WriteFile(broken, file));
+    const std::string broken =
+        std::string(QUORVATH_SOURCE_DIR) + "/tests/fuzz/regressions/midi/track-longer-than-file.mid";
+    ASSERT_FALSE(fixtures::ReadFile(broken).empty());
     alarm(60);
     PlayMusic(broken.c_str(), true);
     RunSteps(kPieceSteps);
@@ -257,6 +252,254 @@ TEST_F(MusicTest, SurvivesEveryFileOfTheMidiCorpus) {
     StopMusic();
     EXPECT_GT(files, 0);
     EXPECT_LT(RunSteps(3)[2], kHeard);
+}
+
+// --- What reaches the synthesiser ---
+
+using fixtures::Bytes;
+using fixtures::MidiFile;
+
+const Bytes kNote = fixtures::OneNoteTrack(kNoteTicks, kEndTicks);
+// The same note without the end of its track.
+const Bytes kEvents = {0x00, 0xC0, 80, 0x00, 0x90, 72, 100, kNoteTicks, 0x80, 72, 0x00};
+
+Bytes Joined(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+struct MendCase {
+    const char* name;
+    Bytes file;
+    std::vector<Bytes> tracks;  // what the mended file holds; none: refused
+};
+
+std::vector<MendCase> MendCases() {
+    const Bytes kPlain = fixtures::OneNoteMidi(kNoteTicks, kEndTicks);
+    Bytes longHeader = MidiFile(0, 1, 96, {{"MTrk", kNote}});
+    longHeader[7] = 8;  // a header of eight bytes, the last two unknown
+    longHeader.insert(longHeader.begin() + 14, {0x12, 0x34});
+    Bytes notText = MidiFile(1, 2, 96, {{"MTrk", kNote}, {"MTrk", kNote}});
+    notText[14 + 8 + kNote.size() + 1] = 0xFE;  // the second id: "M\xFErk"
+    Bytes cut = MidiFile(0, 1, 96, {{"MTrk", kNote}});
+    cut[21] = static_cast<uint8_t>(cut[21] + 40);  // claims 40 bytes more than there are
+    const Bytes runningStatus = {0x00, 0x90, 0x48, 0x64, 0x10, 0x4C, 0x64, 0x30, 0x80, 0x48, 0x00, 0x00, 0x4C, 0x00,
+                                 0x00, 0xFF, 0x2F, 0x00};
+    const Bytes textTooLong = {0x00, 0xFF, 0x01, 0x7F, 'a', 'b'};       // claims 127 bytes, has 2
+    const Bytes longDelta = {0x81, 0x81, 0x81, 0x81, 0x01, 0x90, 0x3C, 0x64};  // five bytes of delta time
+    const Bytes noStatus = {0x00, 0x3C, 0x64};                            // a data byte with nothing to repeat
+    const Bytes systemMessage = {0x00, 0xF1, 0x01};
+    const Bytes endWithData = {0x00, 0xFF, 0x2F, 0x01, 0x00};
+    const Bytes afterTheEnd = {0x00, 0x90, 0x3C, 0x64};
+    return {
+        {"a plain file stays as it is", kPlain, {kNote}},
+        {"a longer header is cut to six bytes", longHeader, {kNote}},
+        {"chunks that are not tracks are dropped",
+         MidiFile(1, 2, 96, {{"XFIH", {1, 2, 3}}, {"MTrk", kNote}, {"junk", {}}, {"MTrk", kNote}}),
+         {kNote, kNote}},
+        {"an id that is not text ends the chunks", notText, {kNote}},
+        {"more tracks declared than the file has", MidiFile(1, 27392, 96, {{"MTrk", kNote}}), {kNote}},
+        {"fewer tracks declared than the file has", MidiFile(1, 1, 96, {{"MTrk", kNote}, {"MTrk", kNote}}), {kNote}},
+        {"a track claiming more than the file holds keeps what is there", cut, {kNote}},
+        {"running status is kept", MidiFile(0, 1, 96, {{"MTrk", runningStatus}}), {runningStatus}},
+        {"a text running past its track is cut off", MidiFile(0, 1, 96, {{"MTrk", Joined(kEvents, textTooLong)}}),
+         {kEvents}},
+        {"a delta time of five bytes is cut off", MidiFile(1, 2, 96, {{"MTrk", Joined(kEvents, longDelta)}, {"MTrk", kNote}}),
+         {kEvents, kNote}},
+        {"a data byte without a status is cut off", MidiFile(1, 2, 96, {{"MTrk", noStatus}, {"MTrk", kNote}}),
+         {{}, kNote}},
+        {"a system message is cut off", MidiFile(0, 1, 96, {{"MTrk", Joined(kEvents, systemMessage)}}), {kEvents}},
+        {"an end of track with data is cut off",
+         MidiFile(0, 1, 96, {{"MTrk", Joined(kEvents, endWithData)}}), {kEvents}},
+        {"what follows the end of track stays for the reader to skip",
+         MidiFile(0, 1, 96, {{"MTrk", Joined(kNote, afterTheEnd)}}), {Joined(kNote, afterTheEnd)}},
+        {"no event in any track", MidiFile(1, 2, 96, {{"MTrk", {}}, {"MTrk", noStatus}}), {}},
+        {"no track", MidiFile(0, 0, 96, {}), {}},
+        {"SMPTE timing", MidiFile(0, 1, 0xE728, {{"MTrk", kNote}}), {}},
+        {"no ticks per quarter note", MidiFile(0, 1, 0, {{"MTrk", kNote}}), {}},
+        {"format 3", MidiFile(3, 1, 96, {{"MTrk", kNote}}), {}},
+        {"not MIDI", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 0, 0}, {}},
+        {"a header cut short", Bytes(kPlain.begin(), kPlain.begin() + 12), {}},
+        {"the tune that froze the game", fixtures::ReadFile(fixtures::DataFile("track-count-freeze.mid")), {}},
+    };
+}
+
+// The mended file: the header of six bytes with the tracks kept, then
+// exactly those tracks, one after another.
+TEST(MendMidiFile, LeavesOnlyTracksTheSynthesiserCanReadToTheirEnd) {
+    for (MendCase& c : MendCases()) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.file.empty());
+        const size_t size = MendMidiFile(c.file.data(), c.file.size());
+        if (c.tracks.empty()) {
+            EXPECT_EQ(size, 0u);
+            continue;
+        }
+        Bytes got(c.file.begin(), c.file.begin() + static_cast<long>(size));
+        ASSERT_GE(got.size(), 14u);
+        EXPECT_EQ(Bytes(got.begin(), got.begin() + 8), Bytes({'M', 'T', 'h', 'd', 0, 0, 0, 6}));
+        EXPECT_EQ(got[10] << 8 | got[11], static_cast<int>(c.tracks.size()));
+        Bytes tracks;
+        for (const Bytes& track : c.tracks) {
+            fixtures::PutId(tracks, "MTrk");
+            bytes::PutBe32(tracks, static_cast<uint32_t>(track.size()));
+            tracks = Joined(tracks, track);
+        }
+        EXPECT_EQ(Bytes(got.begin() + 14, got.end()), tracks);
+    }
+}
+
+// What the mending leaves is played as it says: the note is heard.
+TEST_F(MusicTest, MendedFilesArePlayedAsTheirTracksSay) {
+    PlayMusic(piece.c_str(), false);
+    if (RunSteps(1)[0] == 0) GTEST_SKIP() << "no General MIDI soundfont installed";
+    for (MendCase& c : MendCases()) {
+        if (c.tracks.empty()) continue;
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File("mended.mid");
+        ASSERT_TRUE(fixtures::WriteFile(path, c.file));
+        PlayMusic(path.c_str(), false);
+        const std::vector<double> heard = RunSteps(10);
+        EXPECT_GT(*std::max_element(heard.begin(), heard.end()), kHeard);
+    }
+}
+
+// --- A piece the synthesiser cannot render ---
+
+// The CPU time (in clock ticks) of every thread of this process but the
+// calling one, by thread id.
+std::vector<std::pair<int, long>> OtherThreadsCpu() {
+    std::vector<std::pair<int, long>> threads;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        const int tid = std::stoi(entry.path().filename().string());
+        if (tid == gettid()) continue;
+        FILE* f = std::fopen((entry.path() / "stat").c_str(), "r");
+        if (!f) continue;
+        char text[1024] = {};
+        const size_t n = std::fread(text, 1, sizeof text - 1, f);
+        std::fclose(f);
+        // After the name in parentheses: state, then fields 4 to 13, then utime and stime.
+        const char* rest = std::strrchr(text, ')');
+        long utime = 0, stime = 0;
+        if (n > 0 && rest && std::sscanf(rest + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %ld %ld", &utime, &stime) == 2)
+            threads.push_back({tid, utime + stime});
+    }
+    return threads;
+}
+
+// The tune the MIDI fuzzer found, handed to FluidSynth as it is, past the
+// checks: its reader goes round for ever inside the render. The headless
+// mixer waits for its frames only until the render has run away; the
+// piece is dropped, its thread stopped where it stands, and a fresh
+// synthesiser plays the next piece.
+TEST_F(MusicTest, APieceTheSynthesiserCannotRenderIsDroppedAndNotHeardAgain) {
+    PlayMusic(piece.c_str(), false);
+    if (RunSteps(1)[0] == 0) GTEST_SKIP() << "no General MIDI soundfont installed";
+    const Bytes tune = fixtures::ReadFile(fixtures::DataFile("track-count-freeze.mid"));
+    ASSERT_FALSE(tune.empty());
+    alarm(120);  // a relapse fails instead of hanging the suite
+    const int runawaysBefore = BackendMusicRunaways();
+    ASSERT_TRUE(BackendMusicStart("track-count-freeze.mid", tune.data(), tune.size()));
+    const std::vector<double> heard = RunSteps(3);
+    EXPECT_EQ(BackendMusicRunaways(), runawaysBefore + 1);
+    EXPECT_EQ(*std::max_element(heard.begin(), heard.end()), 0.0);
+    EXPECT_FALSE(BackendMusicStart("track-count-freeze.mid", tune.data(), tune.size()));
+
+    // The runaway thread, which has burnt its seconds, burns no more.
+    const auto before = OtherThreadsCpu();
+    usleep(200 * 1000);
+    const auto after = OtherThreadsCpu();
+    int runaway = 0;
+    for (const auto& [tid, ticks] : before) {
+        if (ticks < sysconf(_SC_CLK_TCK)) continue;  // not one that ran for seconds
+        ++runaway;
+        for (const auto& [laterTid, laterTicks] : after) {
+            if (laterTid != tid) continue;
+            EXPECT_EQ(laterTicks, ticks) << "thread " << tid << " still runs";
+        }
+    }
+    EXPECT_EQ(runaway, runawaysBefore + 1);
+
+    PlayMusic(piece.c_str(), true);
+    EXPECT_EQ(Onsets(RunSteps(kPieceSteps + 5)).size(), 2u);
+    alarm(0);
+}
+
+// The same in the window's way: the device's callback copies what the
+// synthesiser's thread has rendered and never waits for it, so effects
+// go on playing and the game's calls return while FluidSynth runs away;
+// the step's watch then drops the piece.
+TEST(MusicOnADevice, ARunawayNeverHoldsUpTheGameOrTheEffects) {
+    fixtures::TempDir dir;
+    const std::string output = dir.File("device.raw");
+    fixtures::UseDiskAudio(output);
+    if (!InitSound()) GTEST_SKIP() << "SDL has no disk audio driver here";
+    InitMusic();
+    if (!MusicReady()) GTEST_SKIP() << "no General MIDI soundfont installed";
+    const std::string effect = dir.File("ramp.wav");
+    ASSERT_TRUE(fixtures::WriteFile(effect, fixtures::RampWav(441, 8000, 0)));
+    ASSERT_TRUE(LoadSound(effect.c_str(), 0));
+    OptionFlags.sound = 1;
+    const Bytes tune = fixtures::ReadFile(fixtures::DataFile("track-count-freeze.mid"));
+    alarm(120);
+    const int runawaysBefore = BackendMusicRunaways();
+    ASSERT_TRUE(BackendMusicStart("track-count-freeze.mid", tune.data(), tune.size()));
+    int effectsPlayed = 0;
+    while (BackendMusicRunaways() == runawaysBefore) {
+        int now = 0, total = 0;
+        BackendMusicPosition(&now, &total);
+        if (!MixerVoicePlaying(0)) {
+            PlaySound(0);
+            ++effectsPlayed;
+        }
+        TickSoundCooldowns();
+        TickSoundCooldowns();
+        TickMusicLoop();
+        usleep(10 * 1000);
+    }
+    // Every effect started was heard on the device.
+    while (MixerVoicePlaying(0)) usleep(1000);
+    const std::vector<float> played = fixtures::DiskAudio(output, 0);
+    const float half = kMixerEffectGain * 8000 / 32768.0f / 2;
+    const long loud = std::count_if(played.begin(), played.end(), [half](float v) { return v > half; });
+    EXPECT_GT(effectsPlayed, 2) << "the effects stopped while the synthesiser ran away";
+    EXPECT_GE(loud, effectsPlayed * 441L * kMixerChannels);
+
+    // The next piece plays on a fresh synthesiser.
+    const std::string piece = dir.File("piece.mid");
+    ASSERT_TRUE(fixtures::WriteFile(piece, fixtures::OneNoteMidi(kNoteTicks, kEndTicks)));
+    const size_t heardBefore = played.size();
+    PlayMusic(piece.c_str(), true);
+    for (bool heard = false; !heard; usleep(5000)) {
+        const std::vector<float> later = fixtures::DiskAudio(output, heardBefore);
+        heard = std::any_of(later.begin(), later.end(), [](float v) { return std::abs(v) > 0.01f; });
+    }
+    ReleaseMusic();
+    ReleaseSound();
+    alarm(0);
+}
+
+// A damaged soundfont leaves music off with one line that names it, and
+// nothing more: not FluidSynth's complaints, nor the GLib warning of the
+// library it reads soundfonts with.
+TEST(MusicSoundfont, ADamagedOneLeavesMusicSilentWithOneLine) {
+    const std::string system = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+    Bytes font = fixtures::ReadFile(system);
+    if (font.size() < 200000) GTEST_SKIP() << "no soundfont at " << system << " to damage";
+    fixtures::TempDir dir;
+    const std::string cut = dir.File("cut.sf2");
+    font.resize(100000);
+    ASSERT_TRUE(fixtures::WriteFile(cut, font));
+    SetMixerHeadless(true);
+    ASSERT_TRUE(InitSound());
+    BackendSetSoundfont(cut.c_str());
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(BackendMusicOpen());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "quorvath: the soundfont " + cut + " cannot be loaded: the game plays without music\n");
+    BackendSetSoundfont(nullptr);
+    BackendMusicClose();
+    ReleaseSound();
 }
 
 // Without anything to render the mixer there is no synthesiser at all.

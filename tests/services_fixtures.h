@@ -3,12 +3,15 @@
 // slot and found again in the framebuffer.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics.h"
@@ -94,10 +97,28 @@ inline Bytes RampWav(int frames, int16_t start = 1000, int16_t step = 3) {
     return Riff(chunks);
 }
 
-// A standard MIDI file of one track: one note held for noteTicks, the end
-// of the track at endTicks, 96 ticks to the quarter at 120 beats per
-// minute (so 96 ticks last half a second).
-inline Bytes OneNoteMidi(int noteTicks, int endTicks, uint8_t program = 80, uint8_t key = 72) {
+// A standard MIDI file: the header (format, the tracks it declares, ticks
+// per quarter note) and then the chunks given, each an id and its body.
+inline Bytes MidiFile(uint16_t format, uint16_t tracks, uint16_t division,
+                      const std::vector<std::pair<std::string, Bytes>>& chunks) {
+    Bytes b;
+    PutId(b, "MThd");
+    bytes::PutBe32(b, 6);
+    for (uint16_t v : {format, tracks, division}) {
+        b.push_back(static_cast<uint8_t>(v >> 8));
+        b.push_back(static_cast<uint8_t>(v));
+    }
+    for (const auto& [id, body] : chunks) {
+        PutId(b, id.c_str());
+        bytes::PutBe32(b, static_cast<uint32_t>(body.size()));
+        b.insert(b.end(), body.begin(), body.end());
+    }
+    return b;
+}
+
+// The events of one track: one note held for noteTicks, the end of the
+// track at endTicks.
+inline Bytes OneNoteTrack(int noteTicks, int endTicks, uint8_t program = 80, uint8_t key = 72) {
     Bytes track;
     PutVlq(track, 0);
     track.insert(track.end(), {0xC0, program});
@@ -107,16 +128,44 @@ inline Bytes OneNoteMidi(int noteTicks, int endTicks, uint8_t program = 80, uint
     track.insert(track.end(), {0x80, key, 0});
     PutVlq(track, static_cast<uint32_t>(endTicks - noteTicks));
     track.insert(track.end(), {0xFF, 0x2F, 0x00});
+    return track;
+}
+
+// A standard MIDI file of one such track, 96 ticks to the quarter at 120
+// beats per minute (so 96 ticks last half a second).
+inline Bytes OneNoteMidi(int noteTicks, int endTicks, uint8_t program = 80, uint8_t key = 72) {
+    return MidiFile(0, 1, 96, {{"MTrk", OneNoteTrack(noteTicks, endTicks, program, key)}});
+}
+
+// A file kept under tests/data: files that once hurt the game.
+inline std::string DataFile(const std::string& name) { return std::string(QUORVATH_SOURCE_DIR) + "/tests/data/" + name; }
+
+inline Bytes ReadFile(const std::string& path) {
     Bytes b;
-    PutId(b, "MThd");
-    b.insert(b.end(), {0, 0, 0, 6, 0, 0, 0, 1, 0, 96});
-    PutId(b, "MTrk");
-    b.push_back(static_cast<uint8_t>(track.size() >> 24));
-    b.push_back(static_cast<uint8_t>(track.size() >> 16));
-    b.push_back(static_cast<uint8_t>(track.size() >> 8));
-    b.push_back(static_cast<uint8_t>(track.size()));
-    b.insert(b.end(), track.begin(), track.end());
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return b;
+    for (int c; (c = std::fgetc(f)) != EOF;) b.push_back(static_cast<uint8_t>(c));
+    std::fclose(f);
     return b;
+}
+
+// SDL's disk driver as the audio device: it runs our callback on a thread
+// of its own, as a sound card would, and writes what the mixer rendered
+// into the file, a millisecond after each block.
+inline void UseDiskAudio(const std::string& output) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "1", 1);
+    SetMixerHeadless(false);
+}
+
+// The float samples the disk driver has written so far, from sample `from` on.
+inline std::vector<float> DiskAudio(const std::string& path, size_t from = 0) {
+    const Bytes bytes = ReadFile(path);
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    samples.erase(samples.begin(), samples.begin() + static_cast<long>(std::min(from, samples.size())));
+    return samples;
 }
 
 // Root mean square of interleaved float frames.

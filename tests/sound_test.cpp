@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -79,6 +82,11 @@ std::vector<WavCase> WavCases() {
         {"no samples", Riff(Chunks({{"fmt ", kPcm16Mono}, {"data", {}}})), false},
         {"no channels", Riff(Chunks({{"fmt ", FormatBody(1, 0, 44100, 16)}, {"data", kFour}})), false},
         {"rate 0", Riff(Chunks({{"fmt ", FormatBody(1, 1, 0, 16)}, {"data", kFour}})), false},
+        {"rate 1 Hz", Riff(Chunks({{"fmt ", FormatBody(1, 1, 1, 16)}, {"data", kFour}})), false},
+        {"rate 3999 Hz", Riff(Chunks({{"fmt ", FormatBody(1, 1, 3999, 16)}, {"data", kFour}})), false},
+        {"rate 4000 Hz", Riff(Chunks({{"fmt ", FormatBody(1, 1, 4000, 16)}, {"data", kFour}})), true},
+        {"rate 192 kHz", Riff(Chunks({{"fmt ", FormatBody(1, 1, 192000, 16)}, {"data", kFour}})), true},
+        {"rate 192001 Hz", Riff(Chunks({{"fmt ", FormatBody(1, 1, 192001, 16)}, {"data", kFour}})), false},
         {"12 bits", Riff(Chunks({{"fmt ", FormatBody(1, 1, 44100, 12)}, {"data", kFour}})), false},
         {"header cut short", shortForm, false},
         {"not WAVE", notWave, false},
@@ -165,6 +173,29 @@ TEST(BackendConvertPcm, RefusesASoundShorterThanOneMixerFrame) {
     std::vector<float> out;
     EXPECT_FALSE(BackendConvertPcm(pcm, &out));
     EXPECT_TRUE(out.empty());
+}
+
+// At most kMaxSoundSeconds, whatever the rate: the length is judged
+// before anything is allocated.
+TEST(BackendConvertPcm, RefusesASoundLongerThanASlotMayHold) {
+    struct Case {
+        uint32_t rate;
+        uint32_t seconds;
+        bool converted;
+    } const cases[] = {{4000, kMaxSoundSeconds, true}, {4000, kMaxSoundSeconds + 1, false}, {44100, kMaxSoundSeconds + 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rate) + " Hz, " + std::to_string(c.seconds) + " s");
+        const Bytes samples(size_t(c.rate) * c.seconds, 128);  // 8-bit mono silence
+        WavSamples pcm;
+        pcm.format = {1, 1, c.rate, c.rate, 1, 8};
+        pcm.data = samples.data();
+        pcm.bytes = static_cast<uint32_t>(samples.size());
+        std::vector<float> out;
+        EXPECT_EQ(BackendConvertPcm(pcm, &out), c.converted);
+        if (c.converted) {
+            EXPECT_NEAR(static_cast<double>(out.size() / 2), double(kMixerRate) * c.seconds, 64);
+        }
+    }
 }
 
 // The mixer rendered by the test as the headless runner would, with the
@@ -339,6 +370,77 @@ TEST_F(EffectTest, SurvivesEveryFileOfTheWavCorpus) {
     EXPECT_GT(files, 0);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+long PeakResidentKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Found by a run against broken files: 16-bit mono at 1 Hz, 6 KB. Taken
+// at its word it would have been stretched into gigabytes at the mixer's
+// rate. In every slot it is refused, and the run's peak memory hardly moves.
+TEST_F(EffectTest, AWavAtOneHertzLeavesEverySlotSilentAndTheMemoryAlone) {
+    const std::string found = fixtures::DataFile("rate-1hz.wav");
+    ASSERT_FALSE(fixtures::ReadFile(found).empty());
+    const long before = PeakResidentKilobytes();
+    for (int slot = 0; slot < kSoundSlotCount; ++slot) {
+        EXPECT_FALSE(LoadSound(found.c_str(), slot)) << slot;
+        EXPECT_FALSE(SoundLoaded(slot));
+    }
+    EXPECT_LT(PeakResidentKilobytes() - before, 16 * 1024);
+}
+
+// Legitimate files at the lowest rate, as long as a slot allows, in all
+// eight slots: the memory they take is bounded by the cap (8 x 10.6 MB of
+// samples), not by the 16 MB a file may have.
+TEST_F(EffectTest, EightLongestLowRateSoundsStayWithinTheirCap) {
+    const std::string path = Fixture("long.wav", Riff(Chunks({{"fmt ", FormatBody(1, 1, kMinWavRate, 8)},
+                                                              {"data", Bytes(size_t(kMinWavRate) * kMaxSoundSeconds, 200)}})));
+    const long before = PeakResidentKilobytes();
+    for (int slot = 0; slot < kSoundSlotCount; ++slot) ASSERT_TRUE(LoadSound(path.c_str(), slot)) << slot;
+    // AddressSanitizer keeps what is freed aside for a while, scratch buffers and all.
+    if (kAddressSanitizer) return;
+    EXPECT_LT(PeakResidentKilobytes() - before, 8 * 11 * 1024 + 32 * 1024);
+}
+
+// In a child process: loads the file into slot 3 once the address space
+// allows only 2 MB more than is mapped now, far less than the file and its
+// converted samples take. 0 when the slot stayed silent.
+int LoadWithLittleAddressSpaceLeft(const std::string& path) {
+    SetMixerHeadless(true);
+    InitSound();
+    long pages = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm || std::fscanf(statm, "%ld", &pages) != 1) return 3;
+    std::fclose(statm);
+    const rlim_t limit = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + 2 * 1024 * 1024;
+    const rlimit little = {limit, limit};
+    if (setrlimit(RLIMIT_AS, &little) != 0) return 4;
+    const bool loaded = LoadSound(path.c_str(), 3);
+    return !loaded && !SoundLoaded(3) ? 0 : 5;
+}
+
+// Memory that cannot be had while loading leaves the slot silent instead
+// of ending the game: a process whose address space is nearly used up
+// loads a sound too large for what is left.
+TEST(EffectMemory, AnAllocationThatFailsLeavesTheSlotSilent) {
+    if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit allows";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    fixtures::TempDir dir;
+    const std::string path = dir.File("long.wav");
+    ASSERT_TRUE(fixtures::WriteFile(path, Riff(Chunks({{"fmt ", FormatBody(1, 2, 44100, 16)},
+                                                       {"data", Bytes(size_t(44100) * 4 * 20, 1)}}))));
+    EXPECT_EXIT(std::exit(LoadWithLittleAddressSpaceLeft(path)), ::testing::ExitedWithCode(0), "");
+}
+
 // No audio device and no headless run: nothing renders the mixer, so every
 // load fails quietly and nothing plays; the game goes on.
 TEST(NoAudioDevice, EffectsStaySilentWithoutAnError) {
@@ -361,10 +463,7 @@ TEST(NoAudioDevice, EffectsStaySilentWithoutAnError) {
 TEST(AudioDevice, CallbackRendersTheMixerToTheDevice) {
     fixtures::TempDir dir;
     const std::string output = dir.File("device.raw");
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "1", 1);
-    SetMixerHeadless(false);
+    fixtures::UseDiskAudio(output);
     const std::string path = dir.File("ramp.wav");
     ASSERT_TRUE(fixtures::WriteFile(path, fixtures::RampWav(4410, 8000, 0)));
     if (!InitSound()) GTEST_SKIP() << "SDL has no disk audio driver here";
@@ -373,14 +472,10 @@ TEST(AudioDevice, CallbackRendersTheMixerToTheDevice) {
     PlaySound(0);
     while (MixerVoicePlaying(0)) SDL_Delay(5);
     ReleaseSound();
-    FILE* f = std::fopen(output.c_str(), "rb");
-    ASSERT_NE(f, nullptr);
-    std::vector<float> written(44100);
-    const size_t n = std::fread(written.data(), sizeof(float), written.size(), f);
-    std::fclose(f);
-    int loud = 0;
+    const std::vector<float> written = fixtures::DiskAudio(output);
     const float level = kMixerEffectGain * 8000 / 32768.0f;
-    for (size_t i = 0; i < n; ++i) loud += std::abs(written[i] - level) < 1e-4f;
+    const long loud =
+        std::count_if(written.begin(), written.end(), [level](float v) { return std::abs(v - level) < 1e-4f; });
     EXPECT_GE(loud, 2 * 4410 - 2);  // every frame of the effect, both channels
 }
 

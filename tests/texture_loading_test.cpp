@@ -113,6 +113,79 @@ TEST_F(TextureLoading, SixteenBitChannelsAreWidenedByRepeatingTheirBits) {
     EXPECT_EQ(p[3], 0xFFFF00FFu);
 }
 
+// A bitfield bitmap of 16- or 32-bit texels given row by row, top row first:
+// header of infoSize bytes (40 with the masks after it, or longer with the
+// masks inside), stored bottom-up unless topDown.
+std::vector<uint8_t> BitfieldBitmap(int w, int bits, uint32_t infoSize, uint32_t compression,
+                                    std::vector<uint32_t> masks, const std::vector<std::vector<uint32_t>>& rows,
+                                    bool topDown = false) {
+    const int h = static_cast<int>(rows.size());
+    const int rowBytes = (w * bits + 31) / 32 * 4;
+    const uint32_t masksAfter = infoSize == 40 ? (compression == 6 ? 16 : 12) : 0;
+    const uint32_t pixelsAt = 14 + infoSize + masksAfter;
+    std::vector<uint8_t> b = {'B', 'M'};
+    Put32(b, pixelsAt + rowBytes * h);
+    Put32(b, 0);
+    Put32(b, pixelsAt);
+    Put32(b, infoSize);
+    Put32(b, static_cast<uint32_t>(w));
+    Put32(b, static_cast<uint32_t>(topDown ? -h : h));
+    Put16(b, 1);
+    Put16(b, static_cast<uint32_t>(bits));
+    Put32(b, compression);
+    Put32(b, rowBytes * h);
+    for (int i = 0; i < 4; ++i) Put32(b, 0);
+    masks.resize((infoSize == 40 ? masksAfter : infoSize - 40) / 4, 0);
+    for (uint32_t m : masks) Put32(b, m);
+    for (int y = 0; y < h; ++y) {
+        for (uint32_t t : rows[topDown ? y : h - 1 - y]) bits == 32 ? Put32(b, t) : Put16(b, t);
+        for (int pad = w * bits / 8; pad < rowBytes; ++pad) b.push_back(0);
+    }
+    return b;
+}
+
+// Masks SDL 2.26 has no pixel format for, as the bitmap suite has them:
+// read through the masks all the same, each channel widened by repeating
+// its bits, alpha only where the header says there is one.
+TEST_F(TextureLoading, BitfieldsSdlHasNoFormatForAreReadThroughTheirMasks) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+        std::vector<uint32_t> want;  // texels (0, 0), (1, 0), (0, 1), (1, 1)
+    } const cases[] = {
+        {"32-bit, red in the top byte, masks after the header",
+         BitfieldBitmap(2, 32, 40, 3, {0xFF000000, 0x00000FF0, 0x00FF0000},
+                        {{0x12560340, 0x00560000}, {0xFF000000, 0x00000000}}),
+         {0xFF123456, 0xFF000056, 0xFFFF0000, 0}},
+        {"32-bit, masks and alpha inside a 56-byte header, top row first",
+         BitfieldBitmap(2, 32, 56, 3, {0xFF000000, 0x0000FF00, 0x000000FF, 0x00FF0000},
+                        {{0x11802233, 0x44FF5566}, {0x00000000, 0xFF00FFFF}}, true),
+         {0x80112233, 0xFF445566, 0, 0x00FFFFFF}},
+        {"32-bit, alpha after a 40-byte header",
+         BitfieldBitmap(2, 32, 40, 6, {0x0000FF00, 0x00FF0000, 0xFF000000, 0x000000FF},
+                        {{0x332211C0, 0x00000000}, {0x000000FF, 0xFFFFFF00}}),
+         {0xC0112233, 0, 0, 0x00FFFFFF}},
+        {"16-bit, two bits of red, three of green, one of blue",
+         BitfieldBitmap(2, 16, 40, 3, {0x0030, 0x000E, 0x0001}, {{0x0030, 0x000E}, {0x0001, 0x0024}}),
+         {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFAA4900}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadTexture(Write("bitfields.bmp", c.file).c_str(), 9);
+        const uint32_t* p = LockTexturePixels(9);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(std::vector<uint32_t>({p[0], p[1], p[256], p[257]}), c.want);
+        EXPECT_EQ(p[2], 0u);
+    }
+    // Cut short, such a file is refused like any other.
+    std::vector<uint8_t> cut = cases[0].file;
+    cut.resize(cut.size() - 4);
+    ::testing::internal::CaptureStderr();
+    LoadTexture(Write("cut.bmp", cut).c_str(), 9);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(TextureLoaded(9));
+}
+
 // What standard error hears of pictures that could not be loaded: one
 // heading, then the file, its folder and why, a line each.
 std::string Report(const std::vector<std::string>& lines) {
@@ -226,8 +299,9 @@ TEST_F(TextureLoading, ResetReloadsFilesAndBlanksTheHeroSlots) {
 }
 
 // Every file of the real-world BMP suite, walked so that files added later
-// are covered too. None may crash the loader; the good files of g/ in the
-// kinds our pictures are saved in (24-bit and palette) load.
+// are covered too. None may crash the loader; every good file of g/ loads,
+// and so does the questionable 32-bit bitfield file with its masks in a
+// 52-byte header.
 TEST_F(TextureLoading, SurvivesEveryFileOfTheBmpCorpus) {
     const std::filesystem::path corpus = std::filesystem::path(QUORVATH_CORPUS_DIR) / "bmp";
     if (!std::filesystem::is_directory(corpus))
@@ -241,7 +315,7 @@ TEST_F(TextureLoading, SurvivesEveryFileOfTheBmpCorpus) {
         SCOPED_TRACE(folder + "/" + name);
         LoadTexture(entry.path().string().c_str(), 3);
         EXPECT_EQ(TextureLoaded(3), LockTexturePixels(3) != nullptr);
-        if (folder == "g" && (name.rfind("pal", 0) == 0 || name.rfind("rgb24", 0) == 0)) {
+        if (folder == "g" || (folder == "q" && name == "rgb32h52.bmp")) {
             EXPECT_TRUE(TextureLoaded(3));
         }
     }

@@ -20,6 +20,12 @@ void BackendCloseAudio();
 void BackendLockAudio();
 void BackendUnlockAudio();
 
+// Effects are short: a sound longer than this is not converted, so that
+// no slot takes more than about 10 MB (30 s of stereo float).
+inline constexpr uint32_t kMaxSoundSeconds = 30;
+
 // Converts PCM samples to interleaved stereo float at the mixer's rate.
-// False when the layout cannot be converted.
+// False when the layout cannot be converted, or the sound would last
+// longer than kMaxSoundSeconds; the size is known before anything is
+// allocated. Allocation failures are the caller's to catch.
 bool BackendConvertPcm(const WavSamples& pcm, std::vector<float>* out);

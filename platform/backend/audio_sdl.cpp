@@ -106,9 +106,10 @@ void BackendUnlockAudio() {
 bool BackendConvertPcm(const WavSamples& pcm, std::vector<float>* out) {
     out->clear();
     const WavFormat& f = pcm.format;
-    if (!pcm.data || pcm.bytes == 0 || f.channels == 0 || f.channels > 8 || f.samplesPerSecond == 0 ||
-        f.samplesPerSecond > 384000)
+    if (!pcm.data || pcm.bytes == 0 || f.channels == 0 || f.channels > 8 || f.blockAlign == 0 ||
+        f.samplesPerSecond < kMinWavRate || f.samplesPerSecond > kMaxWavRate)
         return false;
+    if (pcm.bytes / f.blockAlign > uint64_t(kMaxSoundSeconds) * f.samplesPerSecond) return false;
     std::vector<uint8_t> widened;
     const uint8_t* data = pcm.data;
     uint32_t bytes = pcm.bytes;

@@ -30,6 +30,11 @@ void BackendWindowToFrame(int x, int y, int* frameX, int* frameY);
 // a window attached a message box with an empty caption and an OK button.
 void BackendShowMessage(const char* text);
 
+// Whether the Escape key is down right now as the window system knows it,
+// also when it was pressed while another window had the focus. False
+// where that cannot be asked.
+bool BackendEscapeHeld();
+
 // Reads a bitmap file into 256x256 ARGB words: a smaller picture lies in
 // the top-left corner, the rest is transparent; opaque pure black becomes
 // the word 0. Refuses a header claiming more than kMaxBitmapSide on a side

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/graphics.h"
 #include "platform/viewport.h"
@@ -21,8 +22,8 @@ uint32_t ReadLe32(const unsigned char* p) {
 
 // Reads width and height from the file's own header, so that a forged size
 // is refused before SDL allocates whatever the header claims.
-bool ReadBitmapSize(SDL_RWops* file, long* width, long* height, std::string* reason) {
-    unsigned char head[26] = {};
+bool ReadBitmapSize(SDL_RWops* file, long* width, long* height, uint32_t* compression, std::string* reason) {
+    unsigned char head[34] = {};
     const size_t got = SDL_RWread(file, head, 1, sizeof head);
     SDL_RWseek(file, 0, RW_SEEK_SET);
     if (got < 18 || head[0] != 'B' || head[1] != 'M') {
@@ -34,9 +35,11 @@ bool ReadBitmapSize(SDL_RWops* file, long* width, long* height, std::string* rea
         if (got < 22) { *reason = "truncated header"; return false; }
         *width = head[18] | head[19] << 8;
         *height = head[20] | head[21] << 8;
+        *compression = 0;
     } else if (infoSize >= 16 && got >= 26) {
         *width = static_cast<int32_t>(ReadLe32(head + 18));
         *height = static_cast<int32_t>(ReadLe32(head + 22));
+        *compression = got >= 34 ? ReadLe32(head + 30) : 0;
     } else {
         *reason = "unknown header";
         return false;
@@ -228,6 +231,61 @@ uint32_t ArgbOf(uint32_t raw, const SDL_PixelFormat* f) {
            uint32_t(Channel(raw, f->Gmask, f->Gshift, 0)) << 8 | Channel(raw, f->Bmask, f->Bshift, 0);
 }
 
+uint32_t ColourKeyed(uint32_t texel) { return texel == 0xFF000000u ? 0u : texel; }
+
+// SDL 2.26 reads bitfield bitmaps only when their masks match a pixel
+// format it has; other well-formed masks (red in the top byte, say) are
+// read here: rows of 16- or 32-bit pixels, uncompressed, each channel
+// through its mask. The masks follow a 40-byte header or lie inside a
+// longer one, at the same place; alpha only where the header has room for
+// it or the compression says so.
+bool DecodeBitfields(SDL_RWops* file, long width, long height, uint32_t* pixels256, std::string* reason) {
+    unsigned char head[70] = {};
+    SDL_RWseek(file, 0, RW_SEEK_SET);
+    const size_t got = SDL_RWread(file, head, 1, sizeof head);
+    const uint32_t infoSize = ReadLe32(head + 14), compression = ReadLe32(head + 30);
+    const int bits = head[28] | head[29] << 8;
+    const bool hasAlpha = compression == 6 || infoSize >= 56;
+    if (got < (hasAlpha ? 70u : 66u) || infoSize < 40 || (compression != 3 && compression != 6) ||
+        (bits != 16 && bits != 32)) {
+        *reason = "unsupported pixel layout";
+        return false;
+    }
+    SDL_PixelFormat f{};
+    f.Rmask = ReadLe32(head + 54);
+    f.Gmask = ReadLe32(head + 58);
+    f.Bmask = ReadLe32(head + 62);
+    f.Amask = hasAlpha ? ReadLe32(head + 66) : 0;
+    for (auto [mask, shift] : {std::pair{f.Rmask, &f.Rshift}, {f.Gmask, &f.Gshift}, {f.Bmask, &f.Bshift}, {f.Amask, &f.Ashift}})
+        *shift = static_cast<Uint8>(mask ? __builtin_ctz(mask) : 0);
+    const bool topDown = static_cast<int32_t>(ReadLe32(head + 22)) < 0;
+    const long rowBytes = (width * bits + 31) / 32 * 4;
+    const Sint64 pixelsAt = ReadLe32(head + 10);
+    if (SDL_RWsize(file) < pixelsAt + rowBytes * height) {
+        *reason = "the pixels run past the end of the file";
+        return false;
+    }
+    std::memset(pixels256, 0, sizeof(uint32_t) * kTextureSize * kTextureSize);
+    const int bytes = bits / 8;
+    const int w = width < kTextureSize ? static_cast<int>(width) : kTextureSize;
+    const int h = height < kTextureSize ? static_cast<int>(height) : kTextureSize;
+    unsigned char row[kTextureSize * 4];
+    for (int y = 0; y < h; ++y) {
+        const long fileRow = topDown ? y : height - 1 - y;
+        if (SDL_RWseek(file, pixelsAt + fileRow * rowBytes, RW_SEEK_SET) < 0 ||
+            SDL_RWread(file, row, static_cast<size_t>(bytes), static_cast<size_t>(w)) != static_cast<size_t>(w)) {
+            *reason = "the pixels cannot be read";
+            return false;
+        }
+        for (int x = 0; x < w; ++x) {
+            const unsigned char* p = row + x * bytes;
+            const uint32_t raw = bytes == 4 ? ReadLe32(p) : uint32_t(p[0] | p[1] << 8);
+            pixels256[y * kTextureSize + x] = ColourKeyed(ArgbOf(raw, &f));
+        }
+    }
+    return true;
+}
+
 // Bitmaps of 24 or 32 bits a pixel whose channels are whole bytes (nearly
 // every bitmap, ours among them) give their channels as they stand, which
 // is what widening an 8-bit channel comes to: read a row at a time instead
@@ -262,15 +320,23 @@ bool ConvertWholeBytePixels(const SDL_Surface* surface, uint32_t* pixels256, int
 // converts it to the slot's 256x256 ARGB words.
 bool DecodeBitmap(SDL_RWops* file, uint32_t* pixels256, std::string* reason) {
     long width = 0, height = 0;
-    if (!ReadBitmapSize(file, &width, &height, reason)) {
+    uint32_t compression = 0;
+    if (!ReadBitmapSize(file, &width, &height, &compression, reason)) {
         SDL_RWclose(file);
         return false;
     }
-    SDL_Surface* loaded = SDL_LoadBMP_RW(file, 1);
+    // SDL 2.26 takes the masks of an alpha-bitfields file for the usual ones.
+    constexpr uint32_t kAlphaBitfields = 6;
+    SDL_Surface* loaded = compression == kAlphaBitfields ? nullptr : SDL_LoadBMP_RW(file, 0);
     if (!loaded) {
-        *reason = SDL_GetError();
-        return false;
+        *reason = compression == kAlphaBitfields ? "" : SDL_GetError();
+        std::string bitfields;
+        const bool decoded = DecodeBitfields(file, width, height, pixels256, &bitfields);
+        if (!decoded && reason->empty()) *reason = bitfields;
+        SDL_RWclose(file);
+        return decoded;
     }
+    SDL_RWclose(file);
     const int bytes = loaded->format->BytesPerPixel;
     if (bytes < 1 || bytes > 4 || SDL_LockSurface(loaded) != 0) {
         *reason = "unsupported pixel layout";
@@ -285,7 +351,7 @@ bool DecodeBitmap(SDL_RWops* file, uint32_t* pixels256, std::string* reason) {
             for (int x = 0; x < w; ++x) {
                 const uint32_t texel = ArgbOf(RawPixel(loaded, x, y), loaded->format);
                 // Colour key: opaque black is transparent black.
-                pixels256[y * kTextureSize + x] = texel == 0xFF000000u ? 0u : texel;
+                pixels256[y * kTextureSize + x] = ColourKeyed(texel);
             }
         }
     }

@@ -1,13 +1,22 @@
 #include "platform/backend/music_synth.h"
 
-#include <fluidsynth.h>
-
 #include <dlfcn.h>
+#include <fluidsynth.h>
+#include <glib.h>
+#include <pthread.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <semaphore>
 #include <string>
+#include <thread>
 
 #include "platform/backend/audio.h"
 #include "platform/mixer.h"
@@ -27,33 +36,182 @@ const char* chosenSoundfont = nullptr;
 // FluidSynth's own gain (0.2) leaves music far below the effects.
 constexpr double kMusicGain = 0.6;
 
-fluid_settings_t* settings = nullptr;
-fluid_synth_t* synth = nullptr;
-fluid_player_t* player = nullptr;
-// Frames handed to the mixer since the synthesiser was made or last
-// cleared: it renders in blocks of its own and keeps for the next call
-// what a call did not take.
-long framesWritten = 0;
+// The synthesiser renders blocks of 256 frames (5.8 ms) and keeps six of
+// them ready for the device, whose callback takes 512 frames at a time:
+// enough that a thread woken late on a busy machine does not leave a gap.
+constexpr int kBlockFrames = 256;
+constexpr uint32_t kRingBlocks = 8;
+constexpr uint32_t kAheadBlocks = 6;
+
+// One block takes FluidSynth well under a millisecond of CPU time (the
+// first of a piece also reads the file). A render that has used two
+// seconds of its thread's CPU time is not going to end. CPU time, not the
+// clock on the wall: a loaded or stopped machine does not make a render
+// look stuck.
+constexpr int64_t kRunawayNanoseconds = 2'000'000'000;
+// Each runaway leaves a synthesiser behind for good; after this many,
+// music stays off.
+constexpr int kMaxRunaways = 4;
+constexpr int kMaxRememberedRunaways = 16;
+
+struct Block {
+    uint32_t generation = 0;  // of the piece it belongs to
+    int frames = 0;
+    float samples[kBlockFrames * kMixerChannels];
+};
+
+// What the game's thread asks of the synthesiser's thread, taken up before
+// its next block. A start or a stop replaces whatever change was waiting.
+struct Requests {
+    enum Change { None, Start, Stop } change = None;
+    uint32_t generation = 0;  // the piece a start or stop begins
+    uint64_t fingerprint = 0;  // of the piece started
+    size_t bytes = 0;
+    bool rewind = false;
+    bool quit = false;
+    uint32_t serial = 0;  // counts every request
+};
+
+// One synthesiser and the thread that renders it.
+struct Synth {
+    // The synthesiser thread's own.
+    fluid_settings_t* settings = nullptr;
+    fluid_synth_t* synth = nullptr;
+    fluid_player_t* player = nullptr;
+    // Frames rendered since the synthesiser was made or last cleared: it
+    // renders in blocks of its own and keeps for the next call what a call
+    // did not take.
+    long framesWritten = 0;
+    uint32_t appliedGeneration = 0;
+    uint32_t appliedSerial = 0;
+    uint8_t piece[kBackendMusicMaxBytes];
+
+    // Set once before the thread starts.
+    char soundfont[256] = {};
+    bool pull = false;  // headless: render exactly the frames asked for, when asked
+    std::thread thread;
+
+    // Requests: the lock is held only to leave or take them.
+    std::mutex lock;
+    Requests requests;
+    uint8_t requestedPiece[kBackendMusicMaxBytes];
+    std::counting_semaphore<> wake{0};
+
+    // The game's thread's own.
+    uint32_t generation = 0;  // of the piece asked for last
+    uint32_t serial = 0;
+    bool playing = false;
+
+    // The blocks, written by the synthesiser's thread and read by the mixer.
+    Block blocks[kRingBlocks];
+    std::atomic<uint32_t> written{0};
+    std::atomic<uint32_t> taken{0};
+    int takenFrames = 0;  // of the block being read; the mixer's own
+    std::atomic<uint32_t> currentGeneration{0};
+    std::atomic<int> pullFrames{0};
+    std::counting_semaphore<> delivered{0};
+
+    // Published by the synthesiser's thread.
+    std::counting_semaphore<> loadDone{0};
+    std::atomic<bool> loaded{false};
+    std::atomic<bool> finished{false};
+    std::atomic<clockid_t> cpuClock{};
+    std::atomic<bool> cpuClockKnown{false};  // without it a render is never taken for a runaway
+    std::atomic<bool> rendering{false};
+    std::atomic<int64_t> renderStarted{0};  // its CPU time when the render began
+    std::atomic<uint64_t> ticks{0};         // current tick << 32 | total ticks
+    std::atomic<uint32_t> publishedSerial{0};
+    std::atomic<uint64_t> renderingFingerprint{0};
+    std::atomic<bool> abandoned{false};
+};
+
+std::atomic<Synth*> current{nullptr};
+char soundfontInUse[256] = {};
+int runaways = 0;  // in the whole process
+uint64_t runawayPieces[kMaxRememberedRunaways] = {};  // since the synthesiser was opened
+// Runaway synthesisers are never touched again but stay reachable.
+Synth* abandonedSynths[kMaxRunaways] = {};
 
 // Music that cannot play is simply not heard: FluidSynth's complaints
-// about a broken piece or a soundfont are not shown, nor its chatter.
+// about a broken piece or a soundfont are not shown, nor its chatter, nor
+// the GLib warnings of the library it reads a damaged soundfont with.
 void LogNothing(int, const char*, void*) {}
+void GlibLogNothing(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 
 void QuietLog() {
     for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
         fluid_set_log_function(level, LogNothing, nullptr);
+    g_log_set_default_handler(GlibLogNothing, nullptr);
 }
 
-// Runs in the audio callback (or the headless step): the player's
-// sample-based clock moves on only as frames are rendered here. Without a
-// piece nothing is rendered: a stopped piece is silent from the next block.
-void RenderMusic(float* out, int frames) {
-    if (!synth || !player) {
-        std::memset(out, 0, sizeof(float) * static_cast<size_t>(frames) * kMixerChannels);
-        return;
-    }
-    fluid_synth_write_float(synth, frames, out, 0, kMixerChannels, out, 1, kMixerChannels);
-    framesWritten += frames;
+uint64_t Fingerprint(const uint8_t* bytes, size_t size) {
+    uint64_t h = 14695981039346656037ull;  // FNV-1a
+    for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+    return h;
+}
+
+bool RanAway(uint64_t fingerprint) {
+    return std::find(std::begin(runawayPieces), std::end(runawayPieces), fingerprint) != std::end(runawayPieces);
+}
+
+int64_t CpuNanoseconds(clockid_t clock) {
+    timespec t{};
+    if (clock_gettime(clock, &t) != 0) return 0;
+    return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// --- the synthesiser's thread ---
+
+// A runaway render is stopped where it stands: the signal finds its thread
+// inside FluidSynth and keeps it asleep there for good, holding no lock of
+// ours. A thread that has just come out of its render is left to go on.
+int ParkSignal() { return SIGRTMIN + 4; }
+
+void ParkRunaway(int, siginfo_t* info, void*) {
+    const auto* s = static_cast<const Synth*>(info->si_value.sival_ptr);
+    if (!s || !s->rendering.load()) return;
+    for (;;) pause();
+}
+
+// Signals meant for the process go to the game's thread; faults are still
+// reported where they happen.
+void KeepProcessSignalsAway() {
+    sigset_t set;
+    sigfillset(&set);
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, ParkSignal()}) sigdelset(&set, sig);
+    pthread_sigmask(SIG_SETMASK, &set, nullptr);
+}
+
+// Debian's FluidSynth loads a soundfont's samples with OpenMP, on as many
+// threads as the machine has cores, which then spin waiting for more work:
+// more CPU than the rest of start-up together, for a soundfont of a few
+// megabytes. One thread loads it as fast. OpenMP is FluidSynth's own
+// dependency, not ours, so its setting is looked up where it is loaded;
+// it holds for the thread that sets it, the one that loads.
+void LoadOnOneThread() {
+    using SetThreads = void (*)(int);
+    if (auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) set(1);
+}
+
+bool Load(Synth* s) {
+    s->settings = new_fluid_settings();
+    if (!s->settings) return false;
+    fluid_settings_setnum(s->settings, "synth.sample-rate", kMixerRate);
+    fluid_settings_setnum(s->settings, "synth.gain", kMusicGain);
+    fluid_settings_setstr(s->settings, "player.timing-source", "sample");
+    // Nothing is played from outside: no MIDI input, no audio driver of its own.
+    s->synth = new_fluid_synth(s->settings);
+    LoadOnOneThread();
+    return s->synth && fluid_synth_sfload(s->synth, s->soundfont, 1) != FLUID_FAILED;
+}
+
+// FluidSynth renders here only, on this thread, with the time it takes
+// watched from the game's thread.
+void Render(Synth* s, float* out, int frames) {
+    s->renderStarted.store(CpuNanoseconds(CLOCK_THREAD_CPUTIME_ID));
+    s->rendering.store(true);
+    fluid_synth_write_float(s->synth, frames, out, 0, kMixerChannels, out, 1, kMixerChannels);
+    s->rendering.store(false);
 }
 
 // Ends the piece so that nothing of it is heard again, now or at the start
@@ -63,37 +221,266 @@ void RenderMusic(float* out, int frames) {
 // to die away inside it. So the frames it rendered ahead of the last call,
 // and then a short stretch, are rendered here and thrown away: the next
 // piece's first block is rendered from a synthesiser that holds nothing.
-void DeletePlayer() {
-    if (!player) return;
-    fluid_player_stop(player);
-    delete_fluid_player(player);
-    player = nullptr;
-    fluid_synth_all_sounds_off(synth, -1);
+void DeletePlayer(Synth* s) {
+    if (!s->player) return;
+    fluid_player_stop(s->player);
+    delete_fluid_player(s->player);
+    s->player = nullptr;
+    fluid_synth_all_sounds_off(s->synth, -1);
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    fluid_synth_set_sample_rate(synth, float(kMixerRate));
+    fluid_synth_set_sample_rate(s->synth, float(kMixerRate));
 #pragma GCC diagnostic pop
     constexpr int kDieAwayFrames = 1024;  // 23 ms
     constexpr int kScratchFrames = 64;
-    const int block = fluid_synth_get_internal_bufsize(synth);
-    int frames = static_cast<int>((block - framesWritten % block) % block) + kDieAwayFrames;
+    const int block = fluid_synth_get_internal_bufsize(s->synth);
+    int frames = static_cast<int>((block - s->framesWritten % block) % block) + kDieAwayFrames;
     float scratch[kScratchFrames * kMixerChannels];
     while (frames > 0) {
         const int n = std::min(frames, kScratchFrames);
-        fluid_synth_write_float(synth, n, scratch, 0, kMixerChannels, scratch, 1, kMixerChannels);
+        Render(s, scratch, n);
         frames -= n;
     }
-    framesWritten = 0;
+    s->framesWritten = 0;
 }
 
-// Debian's FluidSynth loads a soundfont's samples with OpenMP, on as many
-// threads as the machine has cores, which then spin waiting for more work:
-// more CPU than the rest of start-up together, for a soundfont of a few
-// megabytes. One thread loads it as fast. OpenMP is FluidSynth's own
-// dependency, not ours, so its setting is looked up where it is loaded.
-void LoadOnOneThread() {
-    using SetThreads = void (*)(int);
-    if (auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) set(1);
+void PublishTicks(Synth* s) {
+    const uint32_t now = s->player ? static_cast<uint32_t>(fluid_player_get_current_tick(s->player)) : 0;
+    const uint32_t total = s->player ? static_cast<uint32_t>(fluid_player_get_total_ticks(s->player)) : 0;
+    s->ticks.store(uint64_t(now) << 32 | total, std::memory_order_relaxed);
+    s->publishedSerial.store(s->appliedSerial, std::memory_order_release);
+}
+
+// Takes up what the game asked for; false when it asked the thread to end.
+bool TakeRequests(Synth* s) {
+    Requests r;
+    {
+        std::lock_guard<std::mutex> hold(s->lock);
+        r = s->requests;
+        if (r.change == Requests::Start) std::memcpy(s->piece, s->requestedPiece, r.bytes);
+        s->requests.change = Requests::None;
+        s->requests.rewind = false;
+    }
+    if (r.quit) return false;
+    if (r.change != Requests::None) {
+        DeletePlayer(s);
+        s->appliedGeneration = r.generation;
+        s->renderingFingerprint.store(r.change == Requests::Start ? r.fingerprint : 0);
+    }
+    if (r.change == Requests::Start) {
+        s->player = new_fluid_player(s->synth);
+        const bool ok = s->player && fluid_player_add_mem(s->player, s->piece, r.bytes) == FLUID_OK &&
+                        fluid_player_play(s->player) == FLUID_OK;
+        if (!ok) DeletePlayer(s);
+    }
+    if (r.rewind && s->player) {
+        // Accepted while the player still plays, which on the first pass it
+        // does for two seconds after the end: the piece starts again at once.
+        fluid_player_seek(s->player, 0);
+        // A rewound player of FluidSynth 2.3 remembers when its piece first
+        // ended and so declares itself finished the moment a later pass
+        // ends, before this rewind comes. Started again, it goes on from the
+        // tick just set, at the same moment.
+        if (fluid_player_get_status(s->player) == FLUID_PLAYER_DONE) fluid_player_play(s->player);
+    }
+    s->appliedSerial = r.serial;
+    // With nothing left to render, the position is already what it will be.
+    if (!s->player) PublishTicks(s);
+    return true;
+}
+
+void RenderBlock(Synth* s, Block* b, int frames) {
+    b->generation = s->appliedGeneration;
+    b->frames = frames;
+    // Without a piece nothing is rendered: a stopped piece is silent.
+    if (!s->player) {
+        std::memset(b->samples, 0, sizeof(float) * static_cast<size_t>(frames) * kMixerChannels);
+        return;
+    }
+    // The player's sample-based clock moves on only as frames are rendered here.
+    Render(s, b->samples, frames);
+    s->framesWritten += frames;
+    PublishTicks(s);
+}
+
+// Renders while there is something to render and room for it: in the
+// window a few blocks ahead of the device, headless the frames asked for.
+void RenderWhatIsWanted(Synth* s) {
+    for (;;) {
+        const uint32_t written = s->written.load(std::memory_order_relaxed);
+        const uint32_t ahead = written - s->taken.load(std::memory_order_acquire);
+        int frames = kBlockFrames;
+        if (s->pull) {
+            frames = std::min(kBlockFrames, s->pullFrames.load());
+            if (frames <= 0 || ahead >= kRingBlocks) return;
+        } else if (ahead >= kAheadBlocks || !s->player) {
+            return;
+        }
+        RenderBlock(s, &s->blocks[written % kRingBlocks], frames);
+        if (s->abandoned.load()) return;
+        s->written.store(written + 1, std::memory_order_release);
+        if (s->pull && s->pullFrames.fetch_sub(frames) == frames) s->delivered.release();
+    }
+}
+
+// Headless, the mixer and the synthesiser hand each step's frames back and
+// forth; each side looks for the other's answer a little while before it
+// sleeps, so that a step does not wait for two wake-ups.
+bool AcquireSoon(std::counting_semaphore<>& semaphore) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+    do {
+        if (semaphore.try_acquire()) return true;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    } while (std::chrono::steady_clock::now() < until);
+    return false;
+}
+
+void RunSynth(Synth* s) {
+    KeepProcessSignalsAway();
+    clockid_t clock{};
+    if (pthread_getcpuclockid(pthread_self(), &clock) == 0) {
+        s->cpuClock.store(clock);
+        s->cpuClockKnown.store(true);
+    }
+    s->loaded.store(Load(s));
+    s->loadDone.release();
+    while (s->loaded.load()) {
+        if (!s->pull || !AcquireSoon(s->wake)) s->wake.acquire();
+        if (!TakeRequests(s)) break;
+        RenderWhatIsWanted(s);
+        if (s->abandoned.load()) break;
+    }
+    if (!s->abandoned.load()) {
+        if (s->synth) DeletePlayer(s);
+        if (s->synth) delete_fluid_synth(s->synth);
+        if (s->settings) delete_fluid_settings(s->settings);
+    }
+    s->finished.store(true);
+}
+
+// --- the game's thread ---
+
+bool RunningAway(const Synth* s) {
+    if (!s->rendering.load() || !s->cpuClockKnown.load()) return false;
+    return CpuNanoseconds(s->cpuClock.load()) - s->renderStarted.load() > kRunawayNanoseconds;
+}
+
+// The runaway's piece is remembered so it is never started again; the
+// synthesiser and its thread are left where they stand.
+void Abandon(Synth* s) {
+    s->abandoned.store(true);
+    sigval value{};
+    value.sival_ptr = s;
+    pthread_sigqueue(s->thread.native_handle(), ParkSignal(), value);
+    s->thread.detach();
+    runawayPieces[runaways % kMaxRememberedRunaways] = s->renderingFingerprint.load();
+    abandonedSynths[runaways % kMaxRunaways] = s;
+    ++runaways;
+    Synth* expected = s;
+    current.compare_exchange_strong(expected, nullptr);
+}
+
+// Starts a synthesiser with its thread; with `wait`, until its soundfont
+// is loaded (false when it cannot be), else requests wait for the load.
+bool StartSynth(bool wait) {
+    static bool parkingSet = false;
+    if (!parkingSet) {
+        struct sigaction park {};
+        park.sa_sigaction = ParkRunaway;
+        park.sa_flags = SA_SIGINFO;
+        sigemptyset(&park.sa_mask);
+        sigaction(ParkSignal(), &park, nullptr);
+        parkingSet = true;
+    }
+    auto* s = new Synth;
+    std::snprintf(s->soundfont, sizeof s->soundfont, "%s", soundfontInUse);
+    s->pull = MixerHeadless();
+    s->thread = std::thread(RunSynth, s);
+    if (wait) {
+        s->loadDone.acquire();
+        if (!s->loaded.load()) {
+            s->thread.join();
+            delete s;
+            return false;
+        }
+    }
+    current.store(s);
+    return true;
+}
+
+void StopSynth(Synth* s) {
+    {
+        std::lock_guard<std::mutex> hold(s->lock);
+        s->requests.quit = true;
+    }
+    s->wake.release();
+    // Waits only for a render that is still within its bounds.
+    while (!s->finished.load()) {
+        if (RunningAway(s)) {
+            Abandon(s);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    s->thread.join();
+    delete s;
+}
+
+template <typename F>
+void Request(Synth* s, F change) {
+    {
+        std::lock_guard<std::mutex> hold(s->lock);
+        change(s->requests);
+        s->requests.serial = ++s->serial;
+    }
+    s->wake.release();
+}
+
+// Headless: asks for the next frames and waits until they are there, or
+// until the render has run away (false).
+bool Pull(Synth* s, int frames) {
+    s->pullFrames.store(std::min<int>(frames, kRingBlocks * kBlockFrames));
+    s->wake.release();
+    if (AcquireSoon(s->delivered)) return true;
+    while (!s->delivered.try_acquire_for(std::chrono::milliseconds(5))) {
+        if (s->finished.load()) return false;
+        if (RunningAway(s)) {
+            Abandon(s);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The mixer's music source, in the audio callback or the headless step:
+// copies the blocks of the piece that plays, skipping those of pieces
+// since stopped; what is not there yet is silence.
+void RenderMusic(float* out, int frames) {
+    Synth* s = current.load();
+    int done = 0;
+    while (s && done < frames) {
+        const uint32_t taken = s->taken.load(std::memory_order_relaxed);
+        if (taken == s->written.load(std::memory_order_acquire)) {
+            if (!s->pull || !Pull(s, frames - done)) break;
+            continue;
+        }
+        const Block& b = s->blocks[taken % kRingBlocks];
+        const int n = std::min(frames - done, b.frames - s->takenFrames);
+        if (b.generation == s->currentGeneration.load()) {
+            std::memcpy(out + done * kMixerChannels, b.samples + s->takenFrames * kMixerChannels,
+                        sizeof(float) * static_cast<size_t>(n) * kMixerChannels);
+            done += n;
+            s->takenFrames += n;
+        }
+        if (b.generation != s->currentGeneration.load() || s->takenFrames == b.frames) {
+            s->takenFrames = 0;
+            s->taken.store(taken + 1, std::memory_order_release);
+        }
+    }
+    std::memset(out + done * kMixerChannels, 0, sizeof(float) * static_cast<size_t>(frames - done) * kMixerChannels);
+    if (s && !s->pull) s->wake.release();
 }
 
 }  // namespace
@@ -103,6 +490,7 @@ void BackendSetSoundfont(const char* path) { chosenSoundfont = path; }
 bool BackendMusicOpen() {
     BackendMusicClose();
     QuietLog();
+    std::fill(std::begin(runawayPieces), std::end(runawayPieces), 0);
     const char* soundfont = nullptr;
     std::string lookedFor;
     for (const char* path : kSoundfonts) {
@@ -119,18 +507,10 @@ bool BackendMusicOpen() {
                      lookedFor.c_str());
         return false;
     }
-    settings = new_fluid_settings();
-    if (!settings) return false;
-    fluid_settings_setnum(settings, "synth.sample-rate", kMixerRate);
-    fluid_settings_setnum(settings, "synth.gain", kMusicGain);
-    fluid_settings_setstr(settings, "player.timing-source", "sample");
-    // Nothing is played from outside: no MIDI input, no audio driver of its own.
-    synth = new_fluid_synth(settings);
-    framesWritten = 0;
-    LoadOnOneThread();
-    if (!synth || fluid_synth_sfload(synth, soundfont, 1) == FLUID_FAILED) {
+    const int length = std::snprintf(soundfontInUse, sizeof soundfontInUse, "%s", soundfont);
+    if (length < 0 || length >= static_cast<int>(sizeof soundfontInUse) || !StartSynth(true)) {
         std::fprintf(stderr, "quorvath: the soundfont %s cannot be loaded: the game plays without music\n", soundfont);
-        BackendMusicClose();
+        soundfontInUse[0] = 0;
         return false;
     }
     BackendLockAudio();
@@ -142,54 +522,62 @@ bool BackendMusicOpen() {
 void BackendMusicClose() {
     BackendLockAudio();
     MixerSetMusicSource(nullptr);
-    if (synth) DeletePlayer();
+    Synth* s = current.exchange(nullptr);
     BackendUnlockAudio();
-    if (synth) delete_fluid_synth(synth);
-    if (settings) delete_fluid_settings(settings);
-    synth = nullptr;
-    settings = nullptr;
+    if (s) StopSynth(s);
+    soundfontInUse[0] = 0;  // nothing starts a synthesiser again until the next open
 }
 
 bool BackendMusicStart(const char*, const uint8_t* midi, size_t bytes) {
-    if (!synth) return false;
-    BackendLockAudio();
-    DeletePlayer();
-    player = new_fluid_player(synth);
-    const bool ok = player && fluid_player_add_mem(player, midi, bytes) == FLUID_OK &&
-                    fluid_player_play(player) == FLUID_OK;
-    if (!ok) DeletePlayer();
-    BackendUnlockAudio();
-    return ok;
+    if (!midi || bytes == 0 || bytes > kBackendMusicMaxBytes || soundfontInUse[0] == 0) return false;
+    const uint64_t fingerprint = Fingerprint(midi, bytes);
+    if (RanAway(fingerprint)) return false;
+    // After a runaway a fresh synthesiser loads while the game goes on.
+    if (!current.load() && (runaways >= kMaxRunaways || !StartSynth(false))) return false;
+    Synth* s = current.load();
+    s->currentGeneration.store(++s->generation);
+    s->playing = true;
+    Request(s, [&](Requests& r) {
+        r.change = Requests::Start;
+        r.generation = s->generation;
+        r.fingerprint = fingerprint;
+        r.bytes = bytes;
+        std::memcpy(s->requestedPiece, midi, bytes);
+    });
+    return true;
 }
 
 void BackendMusicStop() {
-    BackendLockAudio();
-    if (synth) DeletePlayer();
-    BackendUnlockAudio();
+    Synth* s = current.load();
+    if (!s || !s->playing) return;
+    s->currentGeneration.store(++s->generation);
+    s->playing = false;
+    Request(s, [&](Requests& r) {
+        r.change = Requests::Stop;
+        r.generation = s->generation;
+    });
 }
 
 bool BackendMusicPosition(int* currentTick, int* totalTicks) {
-    BackendLockAudio();
-    const bool playing = player != nullptr;
-    if (playing) {
-        *currentTick = fluid_player_get_current_tick(player);
-        *totalTicks = fluid_player_get_total_ticks(player);
-    }
-    BackendUnlockAudio();
-    return playing;
+    Synth* s = current.load();
+    if (!s || !s->playing) return false;
+    *currentTick = 0;
+    *totalTicks = 0;
+    if (s->publishedSerial.load(std::memory_order_acquire) != s->serial) return true;
+    const uint64_t ticks = s->ticks.load(std::memory_order_relaxed);
+    *currentTick = static_cast<int>(ticks >> 32);
+    *totalTicks = static_cast<int>(ticks & 0xFFFFFFFFu);
+    return true;
 }
 
 void BackendMusicRewind() {
-    BackendLockAudio();
-    if (player) {
-        // Accepted while the player still plays, which on the first pass it
-        // does for two seconds after the end: the piece starts again at once.
-        fluid_player_seek(player, 0);
-        // A rewound player of FluidSynth 2.3 remembers when its piece first
-        // ended and so declares itself finished the moment a later pass
-        // ends, before this rewind comes. Started again, it goes on from the
-        // tick just set, at the same moment.
-        if (fluid_player_get_status(player) == FLUID_PLAYER_DONE) fluid_player_play(player);
-    }
-    BackendUnlockAudio();
+    Synth* s = current.load();
+    if (s && s->playing) Request(s, [](Requests& r) { r.rewind = true; });
 }
+
+void BackendMusicWatch() {
+    Synth* s = current.load();
+    if (s && RunningAway(s)) Abandon(s);
+}
+
+int BackendMusicRunaways() { return runaways; }

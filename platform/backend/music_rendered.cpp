@@ -190,3 +190,9 @@ void BackendMusicRewind() {
     }
     BackendUnlockAudio();
 }
+
+// A rendering needs no soundfont, and nothing renders here that could run
+// away: these are the synthesiser's alone.
+void BackendSetSoundfont(const char*) {}
+void BackendMusicWatch() {}
+int BackendMusicRunaways() { return 0; }

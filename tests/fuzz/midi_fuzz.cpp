@@ -1,7 +1,9 @@
 // MIDI loading into the music player: the bytes become a file that
-// PlayMusic reads and hands to FluidSynth's player, which is then rendered
-// for half a second of step time with the loop tick after every step, as
-// the game's steps would.
+// PlayMusic reads, mends and hands to FluidSynth's player, which is then
+// rendered for half a second of step time with the loop tick after every
+// step, as the game's steps would. A piece the mending let through but
+// FluidSynth could not render in bounded time is a finding: the game drops
+// it, but the mending should have caught it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "platform/backend/music_synth.h"
 #include "platform/mixer.h"
 #include "platform/music.h"
 #include "platform/sound.h"
@@ -43,11 +46,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!WriteInput(data, size)) std::abort();
     static float out[kMixerFramesPerStep * kMixerChannels];
+    const int runaways = BackendMusicRunaways();
     PlayMusic(midiPath.c_str(), true);
     for (int step = 0; step < 30; ++step) {
         MixerRender(out, kMixerFramesPerStep);
         TickMusicLoop();
     }
     StopMusic();
+    if (BackendMusicRunaways() != runaways) __builtin_trap();
     return 0;
 }

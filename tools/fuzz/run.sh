@@ -2,10 +2,16 @@
 # Builds the libFuzzer harnesses with clang and runs each for SECONDS.
 #   tools/fuzz/run.sh SECONDS [NAME...]     NAME: bitmap wav midi text script
 # QUORVATH_FUZZ_JOBS=N runs N fuzzers at once (default 1, one after another).
+# QUORVATH_FUZZ_FORK=1 keeps each fuzzer going past what it finds
+# (libFuzzer's fork mode): every finding is written and counted, and the
+# run goes on to its end, so a long run reports all it finds.
 # The corpus each fuzzer grows is kept in build-fuzz/fuzz-corpus/NAME, so
-# later runs start where earlier ones stopped; crashes are written to
-# build-fuzz/fuzz-crashes/ (an input that runs longer than 20 s counts as a
-# hang). Exits non-zero when any fuzzer found a fault.
+# later runs start where earlier ones stopped; each run also starts from the
+# seeds and from tests/fuzz/regressions/NAME, the inputs earlier findings
+# left behind. Findings are written to build-fuzz/fuzz-crashes/ (an input
+# that runs longer than 20 s counts as a hang); a new finding goes into
+# tests/fuzz/regressions/NAME once it is mended. Exits non-zero when any
+# fuzzer found a fault.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -33,6 +39,8 @@ export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
 
 mkdir -p "$build/fuzz-crashes"
 
+fork=${QUORVATH_FUZZ_FORK:-0}
+
 # Runs one fuzzer and prints one line of figures; the exit code says
 # whether it found a fault.
 run_one() {
@@ -41,23 +49,32 @@ run_one() {
     [ -x "$fuzzer" ] || { echo "fuzz $name: FAILED: no fuzzer $fuzzer"; return 1; }
     local corpus="$build/fuzz-corpus/$name"
     mkdir -p "$corpus"
-    local dict=()
+    local dict=() regressions=() mode=()
     [ -f "tests/fuzz/$name.dict" ] && dict=(-dict="tests/fuzz/$name.dict")
-    local log="$build/fuzz-$name.log"
-    "$fuzzer" "$corpus" "$build/fuzz-seeds/$name" "${dict[@]}" -max_total_time="$seconds" \
-        -timeout=20 -print_final_stats=1 -artifact_prefix="$build/fuzz-crashes/$name-" -close_fd_mask=3 >"$log" 2>&1
+    [ -d "tests/fuzz/regressions/$name" ] && regressions=("tests/fuzz/regressions/$name")
+    [ "$fork" != 0 ] && mode=(-fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
+    local log="$build/fuzz-$name.log" started="$build/fuzz-$name.started"
+    touch "$started"
+    "$fuzzer" "$corpus" "$build/fuzz-seeds/$name" "${regressions[@]}" "${dict[@]}" "${mode[@]}" \
+        -max_total_time="$seconds" -timeout=20 -print_final_stats=1 \
+        -artifact_prefix="$build/fuzz-crashes/$name-" -close_fd_mask=3 >"$log" 2>&1
     local code=$?
+    local findings
+    findings=$(find "$build/fuzz-crashes" -name "$name-*" -newer "$started" | sort)
     local runs cov ft files peak
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+    # Fork mode's own status lines: "#RUNS: cov: N ft: N corp: N ...".
+    [ -n "$runs" ] || runs=$(sed -n 's/^#\([0-9]*\): cov:.*/\1/p' "$log" | tail -n 1)
     cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1)
     ft=$(grep -o 'ft: [0-9]*' "$log" | tail -n 1)
     files=$(find "$corpus" -type f | wc -l)
     peak=$(sed -n 's/^stat::peak_rss_mb: *//p' "$log" | tail -n 1)
-    if [ $code -eq 0 ]; then
-        echo "fuzz $name: ${seconds}s, ${runs:-?} runs, ${cov:-cov: ?}, ${ft:-ft: ?}, corpus $files files, peak ${peak:-?} MB, no crash"
+    if [ $code -eq 0 ] && [ -z "$findings" ]; then
+        echo "fuzz $name: ${seconds}s, ${runs:-?} runs, ${cov:-cov: ?}, ${ft:-ft: ?}, corpus $files files, peak ${peak:-?} MB, no finding"
         return 0
     fi
-    echo "fuzz $name: FAILED (exit $code) after ${runs:-?} runs; see $log and $build/fuzz-crashes/"
+    echo "fuzz $name: FAILED (exit $code) after ${runs:-?} runs, $(echo "$findings" | grep -c .) findings; see $log"
+    [ -n "$findings" ] && echo "$findings" | sed 's/^/    /'
     grep -m 5 -E 'ERROR|SUMMARY|runtime error|deadly' "$log"
     return 1
 }

@@ -46,6 +46,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quorvath-musicrender: cannot read %s\n", argv[1]);
         return 1;
     }
+    // As in a headless run, the synthesiser renders each block when it is
+    // asked for, so the position read after a block is that block's.
+    SetMixerHeadless(true);
     if (!BackendMusicOpen()) {
         std::fprintf(stderr, "quorvath-musicrender: no General MIDI soundfont for FluidSynth\n");
         return 1;

@@ -1,7 +1,11 @@
 #include "tools/sim/headless.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 
 #include "battlefield/locations.h"
@@ -20,7 +24,7 @@
 #include "tools/sim/state_hash.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBI_WRITE_NO_STDIO_UNUSED
+#define STBI_WRITE_NO_STDIO
 #include <stb/stb_image_write.h>
 
 namespace {
@@ -154,6 +158,7 @@ bool HeadlessStart(uint32_t seed) {
     audioCapture.clear();
     capturingAudio = false;  // each run starts its capture afresh when it asks
     renderingAudio = true;
+    capturingAudio = false;
     SeedRandom(seed);
     SetMixerHeadless(true);  // no audio device: the steps render the mixer
     return StartGameServices(ReadScriptedMouse);
@@ -220,7 +225,34 @@ void HeadlessCaptureAudio(bool on) { capturingAudio = on; }
 
 const std::vector<int16_t>& HeadlessAudio() { return audioCapture; }
 
-bool WriteAudioWav(const std::string& path) {
+bool WriteWholeFile(const std::string& path, std::initializer_list<FilePiece> pieces, std::string* error) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        if (error) *error = std::strerror(errno);
+        return false;
+    }
+    struct stat written {};
+    const bool regular = fstat(fileno(file), &written) == 0 && S_ISREG(written.st_mode);
+    bool ok = true;
+    for (const FilePiece& piece : pieces)
+        ok = ok && (piece.size == 0 || std::fwrite(piece.bytes, 1, piece.size, file) == piece.size);
+    int why = ok ? 0 : errno;
+    // Buffered bytes meet a full disk only when they are flushed, here.
+    if (std::fclose(file) != 0 && ok) {
+        ok = false;
+        why = errno;
+    }
+    if (ok) return true;
+    if (error) *error = std::strerror(why != 0 ? why : EIO);
+    // Only the file just written, not whatever a link at the path points to.
+    struct stat at {};
+    if (regular && lstat(path.c_str(), &at) == 0 && S_ISREG(at.st_mode) && at.st_dev == written.st_dev &&
+        at.st_ino == written.st_ino)
+        std::remove(path.c_str());
+    return false;
+}
+
+bool WriteAudioWav(const std::string& path, std::string* error) {
     const uint32_t dataBytes = static_cast<uint32_t>(audioCapture.size() * sizeof(int16_t));
     std::vector<unsigned char> head;
     head.insert(head.end(), {'R', 'I', 'F', 'F'});
@@ -235,16 +267,11 @@ bool WriteAudioWav(const std::string& path) {
     PutLe16(head, 16);
     head.insert(head.end(), {'d', 'a', 't', 'a'});
     PutLe32(head, dataBytes);
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    bool ok = std::fwrite(head.data(), 1, head.size(), file) == head.size();
     // The samples are little-endian on every machine we build for.
-    ok = ok && (audioCapture.empty() ||
-                std::fwrite(audioCapture.data(), sizeof(int16_t), audioCapture.size(), file) == audioCapture.size());
-    return std::fclose(file) == 0 && ok;
+    return WriteWholeFile(path, {{head.data(), head.size()}, {audioCapture.data(), dataBytes}}, error);
 }
 
-bool WriteFramePng(const std::string& path) {
+bool WriteFramePng(const std::string& path, std::string* error) {
     const uint32_t* fb = Framebuffer();
     std::vector<unsigned char> rgb(static_cast<size_t>(kScreenWidth) * kScreenHeight * 3);
     for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) {
@@ -252,7 +279,18 @@ bool WriteFramePng(const std::string& path) {
         rgb[i * 3 + 1] = static_cast<unsigned char>(fb[i] >> 8);
         rgb[i * 3 + 2] = static_cast<unsigned char>(fb[i]);
     }
-    return stbi_write_png(path.c_str(), kScreenWidth, kScreenHeight, 3, rgb.data(), kScreenWidth * 3) != 0;
+    // Encoded in memory, so that the file is written (and checked) by us.
+    std::vector<unsigned char> png;
+    const auto append = [](void* to, void* data, int size) {
+        auto* bytes = static_cast<unsigned char*>(data);
+        static_cast<std::vector<unsigned char>*>(to)->insert(static_cast<std::vector<unsigned char>*>(to)->end(), bytes,
+                                                             bytes + size);
+    };
+    if (stbi_write_png_to_func(append, &png, kScreenWidth, kScreenHeight, 3, rgb.data(), kScreenWidth * 3) == 0) {
+        if (error) *error = "the PNG could not be encoded";
+        return false;
+    }
+    return WriteWholeFile(path, {{png.data(), png.size()}}, error);
 }
 
 namespace {

@@ -3,7 +3,9 @@
 // tick, and scripted pointer input. Used by quorvath-sim and by the tests.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -58,11 +60,21 @@ inline constexpr int kMaxCaptureSteps = 36000;
 void HeadlessRenderAudio(bool on);
 void HeadlessCaptureAudio(bool on);
 const std::vector<int16_t>& HeadlessAudio();
+// Writes the pieces, one after another, as the whole file, checking every
+// write and the close. On failure *error says why (when given), and nothing
+// half-written is left: a regular file at the path is removed (a device
+// such as /dev/full is not).
+struct FilePiece {
+    const void* bytes;
+    size_t size;
+};
+bool WriteWholeFile(const std::string& path, std::initializer_list<FilePiece> pieces, std::string* error = nullptr);
+
 // Everything captured so far as a 16-bit PCM WAV file.
-bool WriteAudioWav(const std::string& path);
+bool WriteAudioWav(const std::string& path, std::string* error = nullptr);
 
 // The current frame as a 960x640 PNG.
-bool WriteFramePng(const std::string& path);
+bool WriteFramePng(const std::string& path, std::string* error = nullptr);
 
 // One line of key=value pairs: "step=N scene=NAME ...", ending with
 // hash=HEX, the state hash of the whole game. Keys never change meaning once

@@ -8,12 +8,12 @@
 //   quorvath-sim --seed 1 --soak 2000000
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -108,6 +108,19 @@ bool ParseArguments(int argc, char** argv, Options* o) {
         }
         ++i;
     }
+    // What the soak would silently leave out is refused.
+    if (o->soak > 0 && (!o->script.empty() || !o->shots.empty() || !o->audio.empty() || !o->record.empty() ||
+                        o->trace > 0 || o->passiveKing)) {
+        std::fprintf(stderr,
+                     "quorvath-sim: --soak plays games of its own; --script, --shot, --audio, --record, --trace and "
+                     "--passive-king do not go with it\n");
+        return false;
+    }
+    if (o->soak == 0 && !o->shots.empty() && o->shots.rbegin()->first > o->steps) {
+        std::fprintf(stderr, "quorvath-sim: --shot %d:%s comes after the last step (--steps %d)\n",
+                     o->shots.rbegin()->first, o->shots.rbegin()->second.c_str(), o->steps);
+        return false;
+    }
     if (o->autoplay && !o->script.empty()) {
         std::fprintf(stderr, "quorvath-sim: --autoplay and --script both give the input; choose one\n");
         return false;
@@ -119,13 +132,21 @@ bool ParseArguments(int argc, char** argv, Options* o) {
     return true;
 }
 
-bool ReadFile(const std::string& path, std::string* text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    *text = s.str();
-    return true;
+// The whole file; false with the reason when it cannot be read to its end
+// (a folder opens, but does not read).
+bool ReadFile(const std::string& path, std::string* text, std::string* why) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        *why = std::strerror(errno);
+        return false;
+    }
+    char buffer[65536];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text->append(buffer, got);
+    const bool ok = !std::ferror(file);
+    if (!ok) *why = std::strerror(errno);
+    std::fclose(file);
+    return ok;
 }
 
 void EnterExecutableDirectory() {
@@ -142,10 +163,10 @@ std::string Line(const Options& options) {
     return line;
 }
 
-bool WriteText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    return static_cast<bool>(out);
+// One line on standard error for an output that could not be written.
+bool Written(bool ok, const std::string& path, const std::string& why) {
+    if (!ok) std::fprintf(stderr, "quorvath-sim: cannot write %s: %s\n", path.c_str(), why.c_str());
+    return ok;
 }
 
 // Field steps run since the last call, read from the day clock, which
@@ -205,8 +226,8 @@ int main(int argc, char** argv) {
     std::vector<ScriptEvent> events;
     if (!options.script.empty()) {
         std::string text, error;
-        if (!ReadFile(options.script, &text)) {
-            std::fprintf(stderr, "quorvath-sim: cannot read %s\n", options.script.c_str());
+        if (!ReadFile(options.script, &text, &error)) {
+            std::fprintf(stderr, "quorvath-sim: cannot read %s: %s\n", options.script.c_str(), error.c_str());
             return 2;
         }
         if (!ParseScript(text, &events, &error)) {
@@ -238,19 +259,16 @@ int main(int argc, char** argv) {
         if (options.trace > 0 && step % options.trace == 0) std::printf("%s\n", Line(options).c_str());
         const auto [first, last] = options.shots.equal_range(step);
         for (auto it = first; it != last; ++it) {
-            if (!WriteFramePng(it->second)) {
-                std::fprintf(stderr, "quorvath-sim: cannot write %s\n", it->second.c_str());
-                status = 1;
-            }
+            std::string why;
+            if (!Written(WriteFramePng(it->second, &why), it->second, why)) status = 1;
         }
     }
-    if (!options.audio.empty() && !WriteAudioWav(options.audio)) {
-        std::fprintf(stderr, "quorvath-sim: cannot write %s\n", options.audio.c_str());
-        status = 1;
-    }
-    if (!options.record.empty() && !WriteText(options.record, ScriptText(HeadlessRecordedInput()))) {
-        std::fprintf(stderr, "quorvath-sim: cannot write %s\n", options.record.c_str());
-        status = 1;
+    std::string why;
+    if (!options.audio.empty() && !Written(WriteAudioWav(options.audio, &why), options.audio, why)) status = 1;
+    if (!options.record.empty()) {
+        const std::string script = ScriptText(HeadlessRecordedInput());
+        if (!Written(WriteWholeFile(options.record, {{script.data(), script.size()}}, &why), options.record, why))
+            status = 1;
     }
     std::printf("%s\n", Line(options).c_str());
     HeadlessStop();
