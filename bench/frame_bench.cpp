@@ -39,6 +39,7 @@
 #include "platform/input.h"
 #include "platform/mixer.h"
 #include "platform/music.h"
+#include "platform/redraw.h"
 #include "platform/sound.h"
 #include "platform/sprite.h"
 #include "tools/perf/sdl_replay.h"
@@ -209,6 +210,8 @@ bool Prepare() {
     std::error_code error;
     std::filesystem::current_path(std::filesystem::read_symlink("/proc/self/exe", error).parent_path(), error);
     if (!HeadlessStart(1) || !SdlReplayStart()) return false;
+    // Every frame drawn whole, as it comes: what is timed is the rasteriser.
+    SetPartialRedraw(false);
     // Timing a frame of holes would flatter the rasteriser.
     for (int slot : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 16}) {
         if (!TextureLoaded(slot)) {

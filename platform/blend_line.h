@@ -113,6 +113,21 @@ inline void BlendLineSse2(uint32_t* dst, const uint32_t* line, int count) {
 }
 #endif
 
+// Room a line leaves after its words for FillRun.
+inline constexpr int kFillRunSlack = 3;
+
+// count copies of word from line on, four at a time where SSE2 is there:
+// up to kFillRunSlack words past them may be written too, which the caller
+// has room for and writes over (the next run) or leaves unused.
+inline void FillRun(uint32_t* line, uint32_t word, int count) {
+#if defined(__SSE2__)
+    const __m128i w = _mm_set1_epi32(static_cast<int>(word));
+    for (int i = 0; i < count; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(line + i), w);
+#else
+    for (int i = 0; i < count; ++i) line[i] = word;
+#endif
+}
+
 // What normal blending of a line comes down to, from its words' alphas.
 enum class LineAlphas { Opaque, OpaqueOrClear, Mixed };  // 255 only; 0 or 255 only; others too
 

@@ -7,12 +7,14 @@
 #include <string>
 
 #include "platform/backend/display.h"
+#include "platform/redraw.h"
 #include "platform/text.h"
 
 namespace {
 
 struct TextureSlotRecord {
     bool loaded = false;
+    uint32_t version = 0;     // grows with every change of the pixels
     char fileName[256] = {};  // the path it was loaded from
     uint32_t pixels[kTextureSize * kTextureSize] = {};
 };
@@ -23,6 +25,7 @@ bool graphicsReady = false;
 bool surfaceLost = false;
 bool painting = true;
 bool frameFinished = false;  // a step has ended its frame since InitGraphics
+bool frameKept = false;      // the open frame's calls are kept (platform/redraw.h)
 
 constexpr int kFirstBlankSlot = 11;
 constexpr int kLastBlankSlot = 15;
@@ -42,7 +45,16 @@ constexpr SlotFile kSlotFiles[] = {
 
 bool ValidSlot(int slot) { return slot >= 0 && slot < kTextureSlotCount; }
 
+// Before a slot's pixels change: a frame being kept draws what it holds
+// with the pixels as they are, and pictures cut from the slot count as
+// changed from now on.
+void Changing(TextureSlotRecord& s) {
+    BeforeTextureChange();
+    ++s.version;
+}
+
 void ReleaseSlot(TextureSlotRecord& s) {
+    Changing(s);
     s.loaded = false;
     std::memset(s.pixels, 0, sizeof s.pixels);
 }
@@ -146,6 +158,9 @@ void OutlinePixels(uint32_t* p, int x0, int y0, int width, int height) {
 
 bool InitGraphics() {
     std::memset(framebuffer, 0, sizeof framebuffer);
+    SetPartialRedraw(false);
+    RedrawWholeNext();
+    frameKept = false;
     CreateBlankSlots();
     graphicsReady = true;
     surfaceLost = false;
@@ -173,8 +188,16 @@ void MakeBlankTexture(int slot) {
 
 uint32_t* LockTexturePixels(int slot) {
     if (!ValidSlot(slot) || !textureSlots[slot].loaded) return nullptr;
+    Changing(textureSlots[slot]);
     return textureSlots[slot].pixels;
 }
+
+const uint32_t* TexturePixels(int slot) {
+    if (!ValidSlot(slot) || !textureSlots[slot].loaded) return nullptr;
+    return textureSlots[slot].pixels;
+}
+
+uint32_t TextureVersion(int slot) { return ValidSlot(slot) ? textureSlots[slot].version : 0; }
 
 void UnlockTexturePixels(int) {}
 
@@ -189,14 +212,26 @@ void OutlineRect(int slot, int x, int y, int width, int height) {
 
 bool BeginFrame() {
     if (!graphicsReady) return false;
-    if (!painting) return true;
-    for (uint32_t& pixel : framebuffer) pixel = 0xFF000000u;
+    frameKept = painting && PartialRedraw();
+    if (frameKept) {
+        StartKeptFrame();  // the clear too waits for the end of the frame
+    } else if (painting) {
+        for (uint32_t& pixel : framebuffer) pixel = 0xFF000000u;
+    }
     return true;
 }
 
 void EndFrame() {
     frameFinished = true;
-    if (!BackendPresent(framebuffer)) surfaceLost = true;
+    bool shown = true;
+    if (frameKept) {
+        const FrameChanges changes = FinishKeptFrame();
+        shown = BackendPresent(framebuffer, changes.whole ? nullptr : changes.rects, changes.count);
+    } else {
+        shown = BackendPresent(framebuffer);
+    }
+    frameKept = false;
+    if (!shown) surfaceLost = true;
 }
 
 // Between steps the framebuffer holds the frame the last step finished;
@@ -224,6 +259,8 @@ void ResetDevice() {
     ShowReport(report);
     CreateBlankSlots();
     surfaceLost = false;
+    RedrawWholeNext();
+    BackendPresentWholeNext();
 }
 
 void ReleaseGraphics() {
@@ -235,7 +272,10 @@ void ReleaseGraphics() {
     graphicsReady = false;
 }
 
-void SetFramePainting(bool on) { painting = on; }
+void SetFramePainting(bool on) {
+    if (on != painting) RedrawWholeNext();
+    painting = on;
+}
 
 bool FramePainting() { return painting; }
 

@@ -18,6 +18,17 @@ inline constexpr uint32_t kOutlineLight = 0x660F0505;
 // A file larger than this on either side is refused before it is decoded.
 inline constexpr int kMaxBitmapSide = 4096;
 
+// A rectangle of frame pixels: columns x to x + width - 1, rows y to
+// y + height - 1. Empty when either side is 0 or less.
+struct FrameRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const FrameRect&) const = default;
+};
+inline constexpr FrameRect kWholeFrame = {0, 0, kScreenWidth, kScreenHeight};
+
 // Creates the framebuffer and the blank slots 11 to 15. Called once by the shell.
 bool InitGraphics();
 
@@ -34,9 +45,17 @@ void LoadAllTextures();
 void MakeBlankTexture(int slot);
 
 // The slot's 256x256 ARGB words, pixel (x, y) at y * 256 + x; nullptr for an
-// empty slot or a slot number outside 0..16.
+// empty slot or a slot number outside 0..16. Whoever locks a slot may
+// change its pixels: the frame then takes every picture cut from it as
+// changed (see platform/redraw.h).
 uint32_t* LockTexturePixels(int slot);
 void UnlockTexturePixels(int slot);
+
+// The same pixels for reading only, as the rasteriser reads them.
+const uint32_t* TexturePixels(int slot);
+// Grows whenever the slot's pixels may have changed (locked, loaded,
+// blanked, released); equal versions mean equal pixels.
+uint32_t TextureVersion(int slot);
 
 // Paints a one-pixel outline around every opaque figure of the slot:
 // transparent pixels touching a figure at a side become kOutlineDark, at a
@@ -48,7 +67,11 @@ void OutlineTexture(int slot);
 void OutlineRect(int slot, int x, int y, int width, int height);
 
 // Frame bracket: BeginFrame clears the framebuffer to opaque black;
-// EndFrame shows the finished frame in the window, if there is one.
+// EndFrame shows the finished frame in the window, if there is one. With
+// partial redraw on (platform/redraw.h) the frame's calls are kept instead
+// and EndFrame clears and draws again only where they changed, then shows
+// only that: the framebuffer holds the same pixels either way, but until
+// EndFrame it still holds the last frame.
 bool BeginFrame();
 void EndFrame();
 

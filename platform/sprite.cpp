@@ -16,7 +16,10 @@
 // and tint each texel once and share one line among the screen rows that
 // show the same texel row; rotated quads find the covered stretch of each
 // row and step their texel coordinates along it. Both give exactly the
-// pixels that testing and sampling every pixel on its own would.
+// pixels that testing and sampling every pixel on its own would, and so a
+// quad drawn with only the pixels inside a clip rectangle changed (as the
+// frame's partial redraw draws it, platform/redraw.h) gives there exactly
+// the pixels it gives unclipped.
 #include "platform/sprite.h"
 
 #include <algorithm>
@@ -26,6 +29,7 @@
 
 #include "platform/blend_line.h"
 #include "platform/graphics.h"
+#include "platform/redraw.h"
 
 namespace {
 
@@ -52,7 +56,9 @@ inline Mode ModeOf(int blend) {
 // most of every frame, takes the texel as it is (x * 255 / 255 is x).
 template <Mode M>
 inline uint32_t TintedWord(uint32_t texel, const Tint& t) {
-    if (texel == 0) return kLeaveWord<M>;
+    // In normal blending the transparent texel tints to the leave word by
+    // itself (0 times anything is 0), so there it takes no test.
+    if (M != Mode::Normal && texel == 0) return kLeaveWord<M>;
     if (M == Mode::Normal && (t.a & t.r & t.g & t.b) == 255) return texel;
     return LineWord<M>(Mul255(texel >> 24, t.a), Mul255((texel >> 16) & 0xFF, t.r), Mul255((texel >> 8) & 0xFF, t.g),
                        Mul255(texel & 0xFF, t.b));
@@ -65,26 +71,35 @@ inline uint32_t TintedWord(uint32_t texel, const Tint& t) {
 // by word.
 enum class LineKind { Blended, CutOut, Opaque, OneWord };
 
-// The tinted texels of one screen row, in screen columns first..last.
+// The tinted texels of one screen row, in screen columns first..last (with
+// room for FillRun to write past the last).
 struct Line {
-    uint32_t words[kScreenWidth];
+    uint32_t words[kScreenWidth + kFillRunSlack];
     int first = 0, last = -1;
     LineKind kind = LineKind::Blended;
 };
 
-// Leaves out the transparent ends of the line and sees what blending it
-// comes down to; oneWord: every word of it is the same.
+// What blending a line of these words comes down to (the words of the line,
+// or the distinct words it is laid out from); oneWord: every word of the
+// line is the same.
 template <Mode M>
-void Finish(Line& line, bool oneWord) {
+LineKind KindOf(const uint32_t* words, int count, bool oneWord) {
+    if (M != Mode::Normal) return LineKind::Blended;
+    switch (Classify(words, count)) {
+        case LineAlphas::Opaque: return LineKind::Opaque;
+        case LineAlphas::OpaqueOrClear: return LineKind::CutOut;
+        case LineAlphas::Mixed: break;
+    }
+    return oneWord ? LineKind::OneWord : LineKind::Blended;
+}
+
+// Leaves out the transparent ends of the line and sees what blending it
+// comes down to.
+template <Mode M>
+void Finish(Line& line) {
     while (line.first <= line.last && line.words[line.first] == kLeaveWord<M>) ++line.first;
     while (line.last >= line.first && line.words[line.last] == kLeaveWord<M>) --line.last;
-    line.kind = LineKind::Blended;
-    if (M != Mode::Normal || line.first > line.last) return;
-    switch (Classify(line.words + line.first, line.last - line.first + 1)) {
-        case LineAlphas::Opaque: line.kind = LineKind::Opaque; break;
-        case LineAlphas::OpaqueOrClear: line.kind = LineKind::CutOut; break;
-        case LineAlphas::Mixed: line.kind = oneWord ? LineKind::OneWord : LineKind::Blended; break;
-    }
+    if (line.first <= line.last) line.kind = KindOf<M>(line.words + line.first, line.last - line.first + 1, false);
 }
 
 template <Mode M>
@@ -145,6 +160,23 @@ inline void CoveredSpan(double lo, double hi, int limit, int* first, int* last) 
 
 inline double Centre(int p) { return p + 0.5; }
 
+// The pixels a call may change: the rectangle clip, as inclusive bounds.
+struct Clip {
+    int x0, y0, x1, y1;
+};
+
+inline Clip ClipOf(const FrameRect& r) {
+    const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+    return {x0, y0, std::min(r.x + r.width, kScreenWidth) - 1, std::min(r.y + r.height, kScreenHeight) - 1};
+}
+
+// Narrows a stretch of covered pixels to the clip's; first > last when
+// nothing of it is left.
+inline void ClipSpan(int lo, int hi, int* first, int* last) {
+    *first = std::max(*first, lo);
+    *last = std::min(*last, hi);
+}
+
 // Screen columns first..last that all sample texel column `column`.
 struct TexelRun {
     int column, first, last;
@@ -152,12 +184,14 @@ struct TexelRun {
 
 template <Mode M>
 void DrawAxisAligned(const Quad& q, const uint32_t* tex, const Tint& tint, int srcX, int srcY, int srcW,
-                     int srcH, bool bilinear) {
+                     int srcH, bool bilinear, const Clip& clip) {
     const double left = std::min(q.x[0], q.x[1]), right = std::max(q.x[0], q.x[1]);
     const double top = std::min(q.y[0], q.y[3]), bottom = std::max(q.y[0], q.y[3]);
     int x0, x1, y0, y1;
     CoveredSpan(left, right, kScreenWidth, &x0, &x1);
     CoveredSpan(top, bottom, kScreenHeight, &y0, &y1);
+    ClipSpan(clip.x0, clip.x1, &x0, &x1);
+    ClipSpan(clip.y0, clip.y1, &y0, &y1);
     if (x0 > x1 || y0 > y1) return;
 
     // Texture coordinate at each covered column and row, measured from the
@@ -176,7 +210,7 @@ void DrawAxisAligned(const Quad& q, const uint32_t* tex, const Tint& tint, int s
             }
             line.first = x0;
             line.last = x1;
-            Finish<M>(line, false);
+            Finish<M>(line);
             DrawLine<M>(fb + py * kScreenWidth, line);
         }
         return;
@@ -195,6 +229,12 @@ void DrawAxisAligned(const Quad& q, const uint32_t* tex, const Tint& tint, int s
             runs[runCount++] = {column, px, px};
         }
     }
+    // Mostly each run shows the next texel column: then the untinted
+    // texels of a row are the run's words as they lie.
+    bool consecutive = true;
+    for (int i = 1; i < runCount; ++i) consecutive &= runs[i].column == runs[0].column + i;
+    const bool untinted = M == Mode::Normal && (tint.a & tint.r & tint.g & tint.b) == 255;
+    uint32_t runWords[kScreenWidth];
     int texelRow = -1;
     for (int py = y0; py <= y1; ++py) {
         const int v = FloorToInt(srcY + (Centre(py) - q.y[0]) * dv);
@@ -202,13 +242,26 @@ void DrawAxisAligned(const Quad& q, const uint32_t* tex, const Tint& tint, int s
         if (rowOfTexels != texelRow) {
             texelRow = rowOfTexels;
             const uint32_t* texels = tex + texelRow * kTextureSize;
-            for (int i = 0; i < runCount; ++i) {
-                const uint32_t word = TintedWord<M>(texels[runs[i].column], tint);
-                for (int px = runs[i].first; px <= runs[i].last; ++px) line.words[px] = word;
+            if (untinted && consecutive) {
+                std::memcpy(runWords, texels + runs[0].column, sizeof(uint32_t) * runCount);
+            } else {
+                for (int i = 0; i < runCount; ++i) runWords[i] = TintedWord<M>(texels[runs[i].column], tint);
             }
-            line.first = x0;
-            line.last = x1;
-            Finish<M>(line, runCount == 1);
+            // The line's transparent ends are whole runs, and what its
+            // blending comes down to is seen in its runs' words: both are
+            // found before the line is laid out, a word to a run.
+            int first = 0, last = runCount - 1;
+            while (first <= last && runWords[first] == kLeaveWord<M>) ++first;
+            while (last >= first && runWords[last] == kLeaveWord<M>) --last;
+            line.first = 0;
+            line.last = -1;
+            if (first <= last) {
+                for (int i = first; i <= last; ++i)
+                    FillRun(line.words + runs[i].first, runWords[i], runs[i].last - runs[i].first + 1);
+                line.first = runs[first].first;
+                line.last = runs[last].last;
+                line.kind = KindOf<M>(runWords + first, last - first + 1, first == last);
+            }
         }
         DrawLine<M>(fb + py * kScreenWidth, line);
     }
@@ -379,7 +432,7 @@ template <Mode M, bool Untinted>
 
 template <Mode M>
 void DrawTriangle(const double* tx, const double* ty, const Quad& q, const uint32_t* tex, const Tint& tint,
-                  int srcX, int srcY, int srcW, int srcH, bool bilinear) {
+                  int srcX, int srcY, int srcW, int srcH, bool bilinear, const Clip& clip) {
     double ax = tx[0], ay = ty[0], bx = tx[1], by = ty[1], cx = tx[2], cy = ty[2];
     double area = Edge(ax, ay, bx, by, cx, cy);
     if (area == 0) return;
@@ -394,6 +447,10 @@ void DrawTriangle(const double* tx, const double* ty, const Quad& q, const uint3
     int x0, x1, y0, y1;
     CoveredSpan(std::min({ax, bx, cx}), std::max({ax, bx, cx}) + 1, kScreenWidth, &x0, &x1);
     CoveredSpan(std::min({ay, by, cy}), std::max({ay, by, cy}) + 1, kScreenHeight, &y0, &y1);
+    // The edge tests narrow each row within the clip's columns, which
+    // leaves the pixels that pass inside it.
+    ClipSpan(clip.x0, clip.x1, &x0, &x1);
+    ClipSpan(clip.y0, clip.y1, &y0, &y1);
 
     InverseMap m{q.x[0], q.y[0], q.x[1] - q.x[0], q.y[1] - q.y[0], q.x[3] - q.x[0], q.y[3] - q.y[0], 0,
                  srcX, srcY, srcW, srcH};
@@ -435,7 +492,7 @@ void DrawTriangle(const double* tx, const double* ty, const Quad& q, const uint3
             }
             line.first = first;
             line.last = last;
-            Finish<M>(line, false);
+            Finish<M>(line);
             DrawLine<M>(row, line);
         } else {
             // Stepped in 32.32 fixed point: each step adds the same integer,
@@ -473,15 +530,47 @@ void DrawTriangle(const double* tx, const double* ty, const Quad& q, const uint3
 
 template <Mode M>
 void DrawQuad(const Quad& q, bool axisAligned, const uint32_t* tex, const Tint& tint, int srcX, int srcY,
-              int srcW, int srcH, bool bilinear) {
+              int srcW, int srcH, bool bilinear, const Clip& clip) {
     if (axisAligned) {
-        DrawAxisAligned<M>(q, tex, tint, srcX, srcY, srcW, srcH, bilinear);
+        DrawAxisAligned<M>(q, tex, tint, srcX, srcY, srcW, srcH, bilinear, clip);
         return;
     }
     const double t1x[3] = {q.x[0], q.x[1], q.x[2]}, t1y[3] = {q.y[0], q.y[1], q.y[2]};
     const double t2x[3] = {q.x[0], q.x[2], q.x[3]}, t2y[3] = {q.y[0], q.y[2], q.y[3]};
-    DrawTriangle<M>(t1x, t1y, q, tex, tint, srcX, srcY, srcW, srcH, bilinear);
-    DrawTriangle<M>(t2x, t2y, q, tex, tint, srcX, srcY, srcW, srcH, bilinear);
+    DrawTriangle<M>(t1x, t1y, q, tex, tint, srcX, srcY, srcW, srcH, bilinear, clip);
+    DrawTriangle<M>(t2x, t2y, q, tex, tint, srcX, srcY, srcW, srcH, bilinear, clip);
+}
+
+// The call's corners in screen pixels, as the vertex buffer would hold
+// them (floats); false when one of them is not a number, and nothing is drawn.
+bool QuadOf(const SpriteCall& c, Quad* q) {
+    const float cx = 2 * c.x + c.srcW * c.scaleX, cy = 2 * c.y + c.srcH * c.scaleY;
+    const float hx = c.srcW * c.scaleX, hy = c.srcH * c.scaleY;
+    const float dx[4] = {-hx, hx, hx, -hx}, dy[4] = {-hy, -hy, hy, hy};
+    if (c.angle == 0) {
+        for (int i = 0; i < 4; ++i) {
+            q->x[i] = cx + dx[i];
+            q->y[i] = cy + dy[i];
+        }
+    } else {
+        const float t = -c.angle, cs = std::cos(t), sn = std::sin(t);
+        for (int i = 0; i < 4; ++i) {
+            q->x[i] = cx + (cs * dx[i] - sn * dy[i]);
+            q->y[i] = cy + (sn * dx[i] + cs * dy[i]);
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (!std::isfinite(q->x[i]) || !std::isfinite(q->y[i])) return false;
+    }
+    return true;
+}
+
+// Whether the call can change any pixel at all.
+bool Draws(const SpriteCall& c) {
+    // A fully transparent tint in normal blending leaves every pixel as it
+    // is; the game draws a good many (a bar fading in starts from alpha 0).
+    if (ModeOf(c.blend) == Mode::Normal && (c.colour >> 24) == 0) return false;
+    return TexturePixels(c.slot) && c.srcW > 0 && c.srcH > 0 && FramePainting();
 }
 
 SpriteHook spriteHook = nullptr;
@@ -492,43 +581,41 @@ void SetSpriteHook(SpriteHook hook) { spriteHook = hook; }
 
 void DrawSprite(float x, float y, float scaleX, float scaleY, float angle, int slot, uint32_t colour,
                 int srcX, int srcY, int srcW, int srcH, int blend, uint8_t filter) {
-    if (spriteHook &&
-        !spriteHook(SpriteCall{x, y, scaleX, scaleY, angle, slot, colour, srcX, srcY, srcW, srcH, blend, filter}))
-        return;
-    // A fully transparent tint in normal blending leaves every pixel as it
-    // is; the game draws a good many (a bar fading in starts from alpha 0).
-    if (ModeOf(blend) == Mode::Normal && (colour >> 24) == 0) return;
-    const uint32_t* tex = LockTexturePixels(slot);
-    if (!tex || srcW <= 0 || srcH <= 0 || !FramePainting()) return;
+    const SpriteCall call{x, y, scaleX, scaleY, angle, slot, colour, srcX, srcY, srcW, srcH, blend, filter};
+    if (spriteHook && !spriteHook(call)) return;
+    if (!Draws(call) || KeepSprite(call)) return;
+    DrawSpriteInside(call, kWholeFrame);
+}
 
-    // Corners in screen pixels, as the vertex buffer would hold them (floats).
-    const float cx = 2 * x + srcW * scaleX, cy = 2 * y + srcH * scaleY;
-    const float hx = srcW * scaleX, hy = srcH * scaleY;
-    const float dx[4] = {-hx, hx, hx, -hx}, dy[4] = {-hy, -hy, hy, hy};
+void DrawSpriteInside(const SpriteCall& call, const FrameRect& clip) {
+    const uint32_t* tex = TexturePixels(call.slot);
     Quad q;
-    const bool axisAligned = angle == 0;
-    if (axisAligned) {
-        for (int i = 0; i < 4; ++i) {
-            q.x[i] = cx + dx[i];
-            q.y[i] = cy + dy[i];
-        }
-    } else {
-        const float t = -angle, c = std::cos(t), s = std::sin(t);
-        for (int i = 0; i < 4; ++i) {
-            q.x[i] = cx + (c * dx[i] - s * dy[i]);
-            q.y[i] = cy + (s * dx[i] + c * dy[i]);
-        }
+    if (!tex || call.srcW <= 0 || call.srcH <= 0 || !QuadOf(call, &q)) return;
+    const Clip c = ClipOf(clip);
+    if (c.x0 > c.x1 || c.y0 > c.y1) return;
+    const Tint tint = TintOf(call.colour);
+    const bool axisAligned = call.angle == 0, bilinear = call.filter != 0;
+    const int sx = call.srcX, sy = call.srcY, sw = call.srcW, sh = call.srcH;
+    switch (ModeOf(call.blend)) {
+        case Mode::Add: DrawQuad<Mode::Add>(q, axisAligned, tex, tint, sx, sy, sw, sh, bilinear, c); break;
+        case Mode::Darken: DrawQuad<Mode::Darken>(q, axisAligned, tex, tint, sx, sy, sw, sh, bilinear, c); break;
+        case Mode::Normal: DrawQuad<Mode::Normal>(q, axisAligned, tex, tint, sx, sy, sw, sh, bilinear, c); break;
     }
-    for (int i = 0; i < 4; ++i) {
-        if (!std::isfinite(q.x[i]) || !std::isfinite(q.y[i])) return;
-    }
-    const Tint tint = TintOf(colour);
-    const bool bilinear = filter != 0;
-    switch (ModeOf(blend)) {
-        case Mode::Add: DrawQuad<Mode::Add>(q, axisAligned, tex, tint, srcX, srcY, srcW, srcH, bilinear); break;
-        case Mode::Darken: DrawQuad<Mode::Darken>(q, axisAligned, tex, tint, srcX, srcY, srcW, srcH, bilinear); break;
-        case Mode::Normal: DrawQuad<Mode::Normal>(q, axisAligned, tex, tint, srcX, srcY, srcW, srcH, bilinear); break;
-    }
+}
+
+FrameRect SpriteBox(const SpriteCall& call) {
+    Quad q;
+    if (!Draws(call) || !QuadOf(call, &q)) return {};
+    // Every covered pixel's centre lies inside the corners' bounds; a pixel
+    // more on each side leaves room for any rounding.
+    const double left = std::min({q.x[0], q.x[1], q.x[2], q.x[3]}), right = std::max({q.x[0], q.x[1], q.x[2], q.x[3]});
+    const double top = std::min({q.y[0], q.y[1], q.y[2], q.y[3]}), bottom = std::max({q.y[0], q.y[1], q.y[2], q.y[3]});
+    const int x0 = static_cast<int>(std::clamp(std::floor(left) - 1, 0.0, double(kScreenWidth)));
+    const int x1 = static_cast<int>(std::clamp(std::ceil(right) + 1, 0.0, double(kScreenWidth)));
+    const int y0 = static_cast<int>(std::clamp(std::floor(top) - 1, 0.0, double(kScreenHeight)));
+    const int y1 = static_cast<int>(std::clamp(std::ceil(bottom) + 1, 0.0, double(kScreenHeight)));
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 void DrawCell(float x, float y, float scale, int slot, uint32_t colour, int cellX, int cellY, int width,

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/graphics.h"
+
 inline constexpr int kBlendDarken = -1;  // dst *= (1 - src colour)
 inline constexpr int kBlendAdd = 1;      // dst += src colour, alpha ignored
 inline constexpr int kBlendNormal = 0;   // any other value: alpha blending
@@ -31,6 +33,13 @@ struct SpriteCall {
 // time the game without the pixel work. nullptr (the default) turns it off.
 using SpriteHook = bool (*)(const SpriteCall& call);
 void SetSpriteHook(SpriteHook hook);
+
+// For the frame's partial redraw (platform/redraw.h): the call drawn with
+// only the pixels inside clip changed, each exactly as drawn unclipped; and
+// the rectangle holding every pixel the call can change (empty when it
+// changes none).
+void DrawSpriteInside(const SpriteCall& call, const FrameRect& clip);
+FrameRect SpriteBox(const SpriteCall& call);
 
 // Most of the game's pictures: an upright cell at one scale, normally
 // blended, nearest texel.

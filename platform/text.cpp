@@ -5,6 +5,7 @@
 #include "platform/backend/fonts.h"
 #include "platform/glyph_table.h"
 #include "platform/graphics.h"
+#include "platform/redraw.h"
 #include "platform/sprite.h"
 
 int32_t TextSlots[kTextSlotCount][kTextSlotWords];
@@ -190,11 +191,16 @@ bool systemFontsReady = false;
 
 }  // namespace
 
-void CreateSystemFonts() { systemFontsReady = BackendOpenFonts(kSystemFontHeights); }
+// Other fonts draw other pixels: the next frame is drawn whole.
+void CreateSystemFonts() {
+    systemFontsReady = BackendOpenFonts(kSystemFontHeights);
+    RedrawWholeNext();
+}
 
 void ReleaseSystemFonts() {
     BackendCloseFonts();
     systemFontsReady = false;
+    RedrawWholeNext();
 }
 
 bool SystemFontsReady() { return systemFontsReady; }
@@ -203,5 +209,7 @@ void DrawSystemText(int left, int top, const char* text, uint8_t r, uint8_t g, u
     if (size < 0 || size >= kSystemFontCount || !text || !FramePainting()) return;
     char utf8[kUtf8BufferSize];
     SjisToUtf8(text, utf8, sizeof utf8);
-    BackendDrawText(size, left, top, utf8, Argb(a, r, g, b), Framebuffer());
+    const uint32_t argb = Argb(a, r, g, b);
+    if (KeepText(size, left, top, utf8, argb)) return;
+    BackendDrawText(size, left, top, utf8, argb, Framebuffer());
 }

@@ -32,6 +32,10 @@ FrameViewport FitFrame(int pixelWidth, int pixelHeight) {
     return v;
 }
 
+FrameRect SurfaceRectOf(const FrameViewport& v, const FrameRect& r) {
+    return {v.x + r.x * v.scale, v.y + r.y * v.scale, r.width * v.scale, r.height * v.scale};
+}
+
 FramePoint WindowToFrame(int x, int y, int windowWidth, int windowHeight, int pixelWidth, int pixelHeight) {
     if (windowWidth <= 0 || windowHeight <= 0) return {};
     const FrameViewport v = FitFrame(pixelWidth, pixelHeight);

@@ -4,6 +4,8 @@
 // through these, so the picture and the pointer always agree.
 #pragma once
 
+#include "platform/graphics.h"
+
 // The frame's rectangle inside a drawing surface of pixelWidth x
 // pixelHeight: at the largest whole scale that fits (every frame pixel a
 // k x k square), centred, the rest black bars; a surface smaller than the
@@ -16,6 +18,10 @@ struct FrameViewport {
     int scale = 0;  // the whole scale, or 0 when the frame is shrunk
 };
 FrameViewport FitFrame(int pixelWidth, int pixelHeight);
+
+// Where a rectangle of the frame lies on the surface when the frame is
+// shown at a whole scale (every frame pixel a scale x scale square).
+FrameRect SurfaceRectOf(const FrameViewport& v, const FrameRect& r);
 
 // A point of the window, in the window's own coordinates (windowWidth x
 // windowHeight of them cover the drawing surface's pixelWidth x

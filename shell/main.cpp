@@ -18,6 +18,9 @@
 #include "shell/frame_clock.h"
 #include "shell/step.h"
 #include "shell/window_icon.h"
+#ifdef QUORVATH_AUTOPLAYED
+#include "tools/perf/autoplayed_window.h"  // the measuring build: the autoplayer at the mouse
+#endif
 
 namespace {
 
@@ -44,7 +47,7 @@ ShellState shell;
 // still takes it for down, would even swallow its next press. So once the
 // focus has gone, the buttons are read from the window system itself until
 // SDL agrees with it again.
-MouseSample ReadSdlMouse() {
+[[maybe_unused]] MouseSample ReadSdlMouse() {  // the measuring build reads the autoplayer instead
     MouseSample sample;
     int x = 0, y = 0;
     Uint32 buttons = SDL_GetMouseState(&x, &y);
@@ -235,7 +238,12 @@ void MainLoop() {
         }
         // Time passing while inactive is drained without steps, never caught up.
         const MainLoopPass pass = PassMainLoop(clock, SDL_GetTicks(), shell.active);
-        for (int i = 0; i < pass.steps; ++i) RunGameStep();
+        for (int i = 0; i < pass.steps; ++i) {
+#ifdef QUORVATH_AUTOPLAYED
+            AutoplayedStep();
+#endif
+            RunGameStep();
+        }
         // Nothing is due: sleep until the next step or the next event instead
         // of spinning. The clock rule itself is unchanged.
         SDL_WaitEventTimeout(nullptr, static_cast<int>(pass.sleepMilliseconds));
@@ -262,7 +270,12 @@ int main(int, char**) {
     }
     // Without graphics or input there is no game; that is a failure, not
     // an ordinary end.
-    if (!StartGameServices(ReadSdlMouse)) {
+#ifdef QUORVATH_AUTOPLAYED
+    const MouseReader mouse = AutoplayedMouse;
+#else
+    const MouseReader mouse = ReadSdlMouse;
+#endif
+    if (!StartGameServices(mouse)) {
         std::fprintf(stderr, "quorvath: the graphics or the input could not start\n");
         SDL_Quit();
         return 1;

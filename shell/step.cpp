@@ -3,6 +3,7 @@
 #include "flow/scene.h"
 #include "platform/graphics.h"
 #include "platform/music.h"
+#include "platform/redraw.h"
 #include "platform/sound.h"
 #include "platform/text.h"
 
@@ -14,6 +15,8 @@ bool StartGameServices(MouseReader reader) {
     LoadAllSounds();
     InitMusic();
     CreateSystemFonts();
+    // Most steps change little of the screen: only that is drawn and shown.
+    SetPartialRedraw(true);
     return true;
 }
 

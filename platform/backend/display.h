@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/graphics.h"
+
 // The window frames are shown in; nullptr when headless (nothing is shown
 // and messages go to standard error instead of a dialog).
 void BackendAttachWindow(void* sdlWindow);
@@ -14,9 +16,12 @@ void* BackendWindow();
 
 // Shows a finished 960x640 ARGB frame in the attached window, whatever its
 // size: at its real pixel size, placed and scaled as FitFrame says, with
-// black bars around. Returns false when the window's drawing surface
+// black bars around. With rects, only those rectangles of the frame
+// changed since the last present, and only they are put into the window
+// (none: nothing is); the whole frame is shown anyway when the window may
+// not hold the last one. Returns false when the window's drawing surface
 // could not be had (it was lost).
-bool BackendPresent(const uint32_t* pixels);
+bool BackendPresent(const uint32_t* pixels, const FrameRect* rects = nullptr, int count = 0);
 // The next present paints the whole window, the bars too: the window was
 // resized, uncovered or moved to another screen.
 void BackendPresentWholeNext();

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -65,6 +66,7 @@ struct ShownOn {
 };
 ShownOn shownOn;
 bool wholeNext = true;
+constexpr int kMaxPresentedRects = 16;
 
 // Our frame seen as an SDL surface, for SDL's scaling blits. Made again
 // only when the pixels or the wanted format change, so nothing is
@@ -80,44 +82,71 @@ SDL_Surface* FrameAsSurface(const uint32_t* pixels, Uint32 format) {
     return frameSurface;
 }
 
-// Every frame pixel as a k x k square: each row is widened once and then
-// copied down k - 1 times.
-void DrawScaledUp(const uint32_t* pixels, uint8_t* target, int pitch, int scale) {
-    for (int y = 0; y < kScreenHeight; ++y) {
-        const uint32_t* from = pixels + y * kScreenWidth;
-        uint8_t* first = target + size_t(y) * scale * pitch;
-        auto* out = reinterpret_cast<uint32_t*>(first);
-        for (int x = 0; x < kScreenWidth; ++x, out += scale)
-            for (int i = 0; i < scale; ++i) out[i] = from[x];
-        for (int i = 1; i < scale; ++i) std::memcpy(first + size_t(i) * pitch, first, size_t(kScreenWidth) * scale * 4);
-    }
+// Whether the surface takes our words as they are: the window's own
+// 32-bit layouts (those of X11, Wayland and Windows) do.
+bool TakesOurWords(const SDL_Surface* surface) {
+    const Uint32 format = surface->format->format;
+    return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
 }
 
-// The frame into the surface's viewport rectangle. The window's own
-// 32-bit layouts (those of X11, Wayland and Windows) take our words as
-// they are: copied at scale 1, widened at whole scales, smoothed by SDL
-// when shrunk. Any other layout is converted by SDL's scaling blit.
+// A rectangle of the frame onto the surface at a whole scale, every frame
+// pixel as a k x k square: each row is copied (or widened once and copied
+// down k - 1 times).
+bool DrawRectScaled(const uint32_t* pixels, SDL_Surface* surface, const FrameViewport& v, const FrameRect& r) {
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    const int k = v.scale;
+    const FrameRect to = SurfaceRectOf(v, r);
+    const size_t pitch = static_cast<size_t>(surface->pitch), rowBytes = size_t(to.width) * 4;
+    uint8_t* target = static_cast<uint8_t*>(surface->pixels) + size_t(to.y) * pitch + size_t(to.x) * 4;
+    for (int y = r.y; y < r.y + r.height; ++y, target += size_t(k) * pitch) {
+        const uint32_t* from = pixels + y * kScreenWidth + r.x;
+        if (k == 1) {
+            std::memcpy(target, from, rowBytes);
+            continue;
+        }
+        auto* out = reinterpret_cast<uint32_t*>(target);
+        for (int x = 0; x < r.width; ++x, out += k)
+            for (int i = 0; i < k; ++i) out[i] = from[x];
+        for (int i = 1; i < k; ++i) std::memcpy(target + size_t(i) * pitch, target, rowBytes);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return true;
+}
+
+// The whole frame into the surface's viewport rectangle: copied or widened
+// where the surface takes our words at a whole scale, smoothed by SDL when
+// shrunk; any other layout is converted by SDL's scaling blit.
 bool DrawFrame(const uint32_t* pixels, SDL_Surface* surface, const FrameViewport& v) {
-    const Uint32 format = surface->format->format;
     SDL_Rect to = {v.x, v.y, v.width, v.height};
-    if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) {
+    if (!TakesOurWords(surface)) {
         SDL_Surface* frame = FrameAsSurface(pixels, SDL_PIXELFORMAT_ARGB8888);
         return frame && SDL_BlitScaled(frame, nullptr, surface, &to) == 0;
     }
     if (v.scale == 0) {
-        SDL_Surface* frame = FrameAsSurface(pixels, format);
+        SDL_Surface* frame = FrameAsSurface(pixels, surface->format->format);
         return frame && SDL_SoftStretchLinear(frame, nullptr, surface, &to) == 0;
     }
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-    uint8_t* target = static_cast<uint8_t*>(surface->pixels) + size_t(v.y) * surface->pitch + size_t(v.x) * 4;
-    if (v.scale == 1) {
-        for (int y = 0; y < kScreenHeight; ++y)
-            std::memcpy(target + size_t(y) * surface->pitch, pixels + y * kScreenWidth, kScreenWidth * 4);
-    } else {
-        DrawScaledUp(pixels, target, surface->pitch, v.scale);
+    return DrawRectScaled(pixels, surface, v, kWholeFrame);
+}
+
+// Only the rectangles that changed, where the surface takes our words at
+// a whole scale (a shrunk frame is smoothed across their edges, and is
+// shown whole).
+bool PresentRects(const uint32_t* pixels, SDL_Surface* surface, const FrameViewport& v, const FrameRect* rects,
+                  int count) {
+    SDL_Rect shown[kMaxPresentedRects];
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        const int x0 = std::max(rects[i].x, 0), y0 = std::max(rects[i].y, 0);
+        const int x1 = std::min(rects[i].x + rects[i].width, kScreenWidth);
+        const int y1 = std::min(rects[i].y + rects[i].height, kScreenHeight);
+        if (x1 <= x0 || y1 <= y0) continue;
+        const FrameRect r = {x0, y0, x1 - x0, y1 - y0};
+        if (!DrawRectScaled(pixels, surface, v, r)) return false;
+        const FrameRect to = SurfaceRectOf(v, r);
+        shown[n++] = {to.x, to.y, to.width, to.height};
     }
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    return true;
+    return n == 0 || SDL_UpdateWindowSurfaceRects(attachedWindow, shown, n) == 0;
 }
 
 }  // namespace
@@ -134,21 +163,31 @@ void BackendPresentWholeNext() { wholeNext = true; }
 // The one place that puts the frame into the window: the surface is
 // SDL's framebuffer of the window at its real pixel size, the frame goes
 // where FitFrame puts it, and the bars around it are painted black when
-// the surface or the window changed (nothing else ever draws there).
-bool BackendPresent(const uint32_t* pixels) {
+// the surface or the window changed (nothing else ever draws there). The
+// surface keeps what was put into it, so a frame that changed in a few
+// rectangles needs only those put in and shown; after any change of the
+// surface, or a present that failed, the whole frame is.
+bool BackendPresent(const uint32_t* pixels, const FrameRect* rects, int count) {
     if (!attachedWindow) return true;
     SDL_Surface* surface = SDL_GetWindowSurface(attachedWindow);
-    if (!surface) return false;
+    if (!surface) {
+        wholeNext = true;
+        return false;
+    }
     const FrameViewport v = FitFrame(surface->w, surface->h);
     if (v.width == 0) return true;  // a window of no size shows nothing
     const ShownOn now = {surface, surface->w, surface->h, surface->format->format};
+    bool whole = !rects || count > kMaxPresentedRects || v.scale == 0 || !TakesOurWords(surface);
     if (wholeNext || !(now == shownOn)) {
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         shownOn = now;
-        wholeNext = false;
+        whole = true;
     }
-    if (!DrawFrame(pixels, surface, v)) return false;
-    return SDL_UpdateWindowSurface(attachedWindow) == 0;
+    wholeNext = true;  // until this present has succeeded
+    const bool ok = whole ? DrawFrame(pixels, surface, v) && SDL_UpdateWindowSurface(attachedWindow) == 0
+                          : PresentRects(pixels, surface, v, rects, count);
+    wholeNext = !ok;
+    return ok;
 }
 
 void BackendWindowToFrame(int x, int y, int* frameX, int* frameY) {

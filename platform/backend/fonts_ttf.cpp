@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -92,19 +93,37 @@ void BackendCloseFonts() {
     ttfStarted = false;
 }
 
-void BackendDrawText(int font, int left, int top, const char* utf8, uint32_t argb, uint32_t* framebuffer) {
-    if (font < 0 || font >= kFontCount || !fonts[font].font || !utf8 || !framebuffer) return;
-    SDL_Surface* text = RenderCached(fonts[font], utf8);
-    if (!text) return;
+namespace {
+
+// The rendered text of a font, or nullptr when it draws nothing.
+SDL_Surface* Rendered(int font, const char* utf8) {
+    if (font < 0 || font >= kFontCount || !fonts[font].font || !utf8) return nullptr;
+    return RenderCached(fonts[font], utf8);
+}
+
+}  // namespace
+
+FrameRect BackendTextBox(int font, int left, int top, const char* utf8) {
+    const SDL_Surface* text = Rendered(font, utf8);
+    if (!text) return {};
+    return {left, top, text->w, text->h};
+}
+
+void BackendDrawText(int font, int left, int top, const char* utf8, uint32_t argb, uint32_t* framebuffer,
+                     const FrameRect& clip) {
+    SDL_Surface* text = Rendered(font, utf8);
+    if (!text || !framebuffer) return;
+    const int x0 = std::max(clip.x, 0), x1 = std::min(clip.x + clip.width, kScreenWidth);
+    const int y0 = std::max(clip.y, 0), y1 = std::min(clip.y + clip.height, kScreenHeight);
     const uint32_t a = argb >> 24, r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
     SDL_LockSurface(text);
     for (int y = 0; y < text->h; ++y) {
         const int fy = top + y;
-        if (fy < 0 || fy >= kScreenHeight) continue;
+        if (fy < y0 || fy >= y1) continue;
         const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(text->pixels) + y * text->pitch);
         for (int x = 0; x < text->w; ++x) {
             const int fx = left + x;
-            if (fx < 0 || fx >= kScreenWidth) continue;
+            if (fx < x0 || fx >= x1) continue;
             const uint32_t alpha = ((row[x] >> 24) * a + 127) / 255;
             if (alpha == 0) continue;
             uint32_t& dst = framebuffer[fy * kScreenWidth + fx];

@@ -192,6 +192,8 @@ void HeadlessRun(int steps) {
 
 int HeadlessStepCount() { return stepsRun; }
 
+MouseSample HeadlessMouseSample() { return ReadScriptedMouse(); }
+
 void HeadlessMouseMove(int x, int y) { Apply({0, ScriptAction::Move, x, y}); }
 void HeadlessMouseDown(int x, int y) { Apply({0, ScriptAction::Down, x, y}); }
 void HeadlessMouseUp(int x, int y) { Apply({0, ScriptAction::Up, x, y}); }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/input.h"
+
 enum class ScriptAction { Down, Up, Move, RightDown, RightUp };
 
 struct ScriptEvent {
@@ -36,6 +38,11 @@ void HeadlessQueue(const std::vector<ScriptEvent>& events);
 void HeadlessStep();
 void HeadlessRun(int steps);
 int HeadlessStepCount();  // steps run so far
+
+// The scripted mouse as the game reads it (in window pixels): what a
+// window whose mouse is the script's or the autoplayer's reads instead of
+// the real one.
+MouseSample HeadlessMouseSample();
 
 // Immediate input, for tests that drive the game step by step.
 void HeadlessMouseMove(int x, int y);

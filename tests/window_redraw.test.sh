@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The real window under Xvfb is put only the rectangles of each frame that
+# changed; after hundreds of such frames it must show exactly the frame the
+# game holds. At the start of a step (the last frame finished and shown,
+# the next not begun) gdb stops the game, its framebuffer is read out and
+# the window captured, and the two must agree to the pixel: on the title
+# (its marching heroes redrawn every step) and on the options screen, in a
+# window of the frame's own size and in one twice as large (every frame
+# pixel a 2x2 square).
+set -uo pipefail
+build=${1:?usage: window_redraw.test.sh BUILD_DIR}
+build=$(cd "$build" && pwd)
+source "$(dirname "$0")/x11_session.sh"
+need gdb || fail "gdb is needed to read the game's state"
+need convert || fail "ImageMagick is needed to compare the pictures"
+tmp=$(mktemp -d)
+cleanup() {
+    stop_x11
+    rm -rf "$tmp"
+}
+
+value() { gdb -q -batch -p "$game" -ex "print $1" 2>/dev/null | sed -n 's/^\$1 = //p'; }
+wait_until() {  # WHAT TEST...: the limit guards against a hang only
+    local what=$1
+    shift
+    for _ in $(seq 300); do
+        kill -0 "$game" 2>/dev/null || fail "the game has ended: $(tail -n 3 "$tmp/game.err")"
+        "$@" && return 0
+        sleep 0.2
+    done
+    fail "no $what"
+}
+title_ready() { [ "$(value '(int)Scene')" = 3 ] && [ "$(value SceneStage)" = 1 ]; }
+options_shown() { [ "$(value '(int)Scene')" = 6 ]; }
+steps_past() { [ "$(value FrameCounter)" -ge "$1" ] 2>/dev/null; }
+
+# At the start of the next step: the framebuffer as a picture, and the
+# window captured while the game stands still there.
+compare_window() {  # NAME SCALE
+    local name=$1 k=$2
+    gdb -q -batch -p "$game" -ex 'break UpdateInput' -ex continue -ex 'set max-value-size unlimited' \
+        -ex "dump binary value $tmp/frame.bgra '(anonymous namespace)::framebuffer'" \
+        -ex "shell import -window $wid $tmp/window.png" >"$tmp/gdb.txt" 2>&1
+    [ -s "$tmp/frame.bgra" ] || fail "$name: gdb could not read the framebuffer: $(tail -n 2 "$tmp/gdb.txt")"
+    convert -size 960x640 -depth 8 "bgra:$tmp/frame.bgra" -alpha off "$tmp/frame.png" || fail "$name: no frame picture"
+    [ "$(identify -format '%wx%h' "$tmp/window.png")" = "$((960 * k))x$((640 * k))" ] || fail "$name: the window is not at scale $k"
+    # Every frame pixel a k x k square: each square's corner stands for it,
+    # and the squares are uniform.
+    convert "$tmp/window.png" -alpha off -sample "$((100 / k))%" "$tmp/shown.png"
+    convert "$tmp/shown.png" -sample "$((100 * k))%" "$tmp/squares.png"
+    local differing squares
+    differing=$(compare -metric AE "$tmp/frame.png" "$tmp/shown.png" null: 2>&1)
+    squares=$(compare -metric AE "$tmp/window.png" "$tmp/squares.png" null: 2>&1)
+    cp "$tmp/window.png" "$build/window-redraw-$name.png"
+    [ "$differing" = 0 ] && [ "$squares" = 0 ] ||
+        fail "$name: the window differs from the game's frame in $differing pixels ($squares off their squares)"
+    echo "$name at scale $k: the window shows the game's frame to the pixel (step $(value FrameCounter))"
+}
+
+for screen in 1280x800x24 2000x1400x24; do
+    start_x11 "$screen"
+    trap cleanup EXIT
+    SDL_AUDIODRIVER=dummy "$build/quorvath" 2>"$tmp/game.err" &
+    game=$!
+    wid=$(find_game_window) || exit 1
+    xdotool windowfocus "$wid"
+    [ -n "$(value FrameCounter)" ] || fail "gdb cannot read the game's state here (ptrace not allowed?)"
+    k=1
+    [ "$screen" = 2000x1400x24 ] && k=2
+    wait_until "title with its buttons" title_ready
+    start=$(value FrameCounter)
+    wait_until "120 more steps on the title" steps_past $((start + 120))
+    compare_window "title-$k" "$k"
+    # The options button, the middle one of the title's row.
+    xdotool mousemove --window "$wid" $(((208 + 24) * 2 * k)) $(((224 + 24) * 2 * k)) mousedown 1
+    sleep 0.1
+    xdotool mouseup 1
+    wait_until "options screen" options_shown
+    start=$(value FrameCounter)
+    wait_until "120 more steps on the options screen" steps_past $((start + 120))
+    compare_window "options-$k" "$k"
+    kill "$game" 2>/dev/null
+    wait "$game" 2>/dev/null
+    game=""
+    stop_x11
+done
+echo "the real window shows every frame drawn and shown only where it changed as the game holds it"

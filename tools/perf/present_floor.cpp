@@ -1,0 +1,70 @@
+// The floor of showing frames in a window: a program that does only what
+// showing a frame 60 times a second costs at the least. On the game's own
+// frame clock (shell/frame_clock.h) it clears a 960x640 frame, copies the
+// same picture into it and presents it, whole, through the game's own
+// present (BackendPresent in platform/backend/display_sdl.cpp), into a
+// window made as the game makes its own, and sleeps as the game sleeps
+// between steps. Run beside the game on the same display, it meets the
+// same load, and the game's idle title is measured against it
+// (tools/perf/window_cpu.sh).
+//
+//   quorvath-present-floor [SECONDS]     (without SECONDS: until closed)
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/backend/display.h"
+#include "platform/graphics.h"
+#include "shell/frame_clock.h"
+
+int main(int argc, char** argv) {
+    const long seconds = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 0;
+    // As the game does: the window system's own framebuffer, not a GL texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "quorvath-present-floor: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_Window* window = SDL_CreateWindow("quorvath present floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          kScreenWidth, kScreenHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        std::fprintf(stderr, "quorvath-present-floor: %s\n", SDL_GetError());
+        SDL_Quit();
+        return 1;
+    }
+    BackendAttachWindow(window);
+    // The same picture every frame: bands of colour, opaque.
+    std::vector<uint32_t> picture(size_t(kScreenWidth) * kScreenHeight), frame(picture.size());
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x)
+            picture[size_t(y) * kScreenWidth + x] = 0xFF000000u | uint32_t(x / 4) << 16 | uint32_t(y / 3) << 8 | 0x40;
+
+    FrameClock clock;
+    clock.previousTime = SDL_GetTicks();
+    const Uint32 end = clock.previousTime + static_cast<Uint32>(seconds * 1000);
+    long frames = 0;
+    for (bool quit = false; !quit && (seconds <= 0 || SDL_TICKS_PASSED(end, SDL_GetTicks()) == SDL_FALSE);) {
+        SDL_Event event;
+        if (SDL_PollEvent(&event)) {
+            if (event.type == SDL_QUIT) quit = true;
+            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) BackendPresentWholeNext();
+            continue;
+        }
+        const MainLoopPass pass = PassMainLoop(clock, SDL_GetTicks(), true);
+        for (int i = 0; i < pass.steps; ++i) {
+            std::fill(frame.begin(), frame.end(), 0xFF000000u);  // the game's BeginFrame
+            std::copy(picture.begin(), picture.end(), frame.begin());
+            BackendPresent(frame.data());
+            ++frames;
+        }
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(pass.sleepMilliseconds));
+    }
+    std::fprintf(stderr, "quorvath-present-floor: %ld frames presented\n", frames);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}
