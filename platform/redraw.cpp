@@ -1,7 +1,6 @@
 #include "platform/redraw.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "platform/backend/fonts.h"
@@ -50,7 +49,14 @@ bool wholeNext = true;
 FrameState state = FrameState::Closed;
 RedrawCounts counts;
 
-bool SameFloat(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+// The same bits (memcpy rather than std::bit_cast, which the browser
+// build's C++ library does not have yet).
+bool SameFloat(float a, float b) {
+    uint32_t bitsA = 0, bitsB = 0;
+    std::memcpy(&bitsA, &a, sizeof a);
+    std::memcpy(&bitsB, &b, sizeof b);
+    return bitsA == bitsB;
+}
 
 bool SameSprite(const SpriteCall& a, const SpriteCall& b) {
     return SameFloat(a.x, b.x) && SameFloat(a.y, b.y) && SameFloat(a.scaleX, b.scaleX) &&
