@@ -2,8 +2,12 @@
 # Installs what is missing, builds, and then plays, tests or packages the game.
 #   ./quorvath.sh play      only what building and playing needs: build the game and its data, start it
 #   ./quorvath.sh test      everything: build it all, run each fuzzer for 30 s, run every test, then
-#                           every test again built with the sanitizers
+#                           every test again built with the sanitizers, then the browser build's test
 #   ./quorvath.sh package   build the Debian package build/quorvath_<version>_<arch>.deb
+#   ./quorvath.sh web       build the game for a browser into build-web/ (serve it, open index.html)
+#
+# The test command ends with the browser build played in headless Chromium;
+# QUORVATH_WEB_TEST=0 leaves that out.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -20,6 +24,13 @@ PACKAGE_PACKAGES=(libstb-dev dpkg-dev file lintian appstream desktop-file-utils)
 # The tests, the benchmarks, the fuzzers and the measuring scripts.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick sox
                fluidsynth gdb openbox clang libclang-rt-14-dev time)
+# The browser build, beside a desktop build that makes the data it packs:
+# Debian's emscripten, Ninja and dpkg-source to build SDL2, freetype and
+# SDL2_ttf from Debian's sources (tools/web/deps.sh), stb for the icon and
+# the Ogg Vorbis decoder, sox to encode the tunes.
+WEB_PACKAGES=(emscripten ninja-build dpkg-dev libstb-dev sox)
+# Its test: Debian's chromium, driven from node with playwright-core from npm.
+WEB_TEST_PACKAGES=(chromium)
 
 install_missing() {  # PACKAGE...
     local missing=()
@@ -50,6 +61,18 @@ configure_player_build() {
     fi
 }
 
+# The browser build in build-web/: the desktop build in build/ makes the
+# pictures, sounds, icons and the tunes' renderings, build-web-deps/ keeps
+# the libraries built for the browser.
+build_web() {
+    configure_player_build
+    cmake --build build -j "$(nproc)" --target textures sounds menu_icons web_music
+    tools/web/deps.sh build-web-deps
+    emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DQUORVATH_WEB_PREFIX="$PWD/build-web-deps/prefix" -DQUORVATH_NATIVE_BUILD="$PWD/build" >/dev/null
+    cmake --build build-web -j "$(nproc)"
+}
+
 cmd_play() {
     install_missing "${PLAY_PACKAGES[@]}"
     configure_player_build
@@ -65,9 +88,24 @@ cmd_package() {
 }
 
 cmd_test() {
-    install_missing "${PLAY_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+    # The browser build's test (QUORVATH_WEB_TEST=0 leaves it out) installs
+    # with everything else.
+    local web=1 packages=("${PLAY_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${TEST_PACKAGES[@]}")
+    [ "${QUORVATH_WEB_TEST:-1}" = 0 ] && web=0
+    [ $web = 1 ] && packages+=("${WEB_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}")
+    install_missing "${packages[@]}"
+    # npm comes with some systems' nodejs, on others as Debian's npm.
+    [ $web = 1 ] && ! command -v npm >/dev/null && install_missing npm
     configure build -DQUORVATH_TESTS=ON -DQUORVATH_WERROR=ON
     cmake --build build -j "$(nproc)"
+    # The browser's libraries take minutes to build, mostly on one core:
+    # they are built meanwhile, beside the fuzzers, which use one core each.
+    local web_libraries=""
+    if [ $web = 1 ]; then
+        mkdir -p build-web-deps
+        tools/web/deps.sh build-web-deps >build-web-deps/build.log 2>&1 &
+        web_libraries=$!
+    fi
     # The fuzzers run first (QUORVATH_FUZZ_SECONDS each, 30 by default, 0
     # for none), so that the tests' summaries close the output.
     local fuzz_status=0
@@ -81,6 +119,16 @@ cmd_test() {
     configure build-sanitize -DQUORVATH_TESTS=ON -DQUORVATH_SANITIZE=ON -DQUORVATH_WERROR=ON
     cmake --build build-sanitize -j "$(nproc)"
     (cd build-sanitize && ctest --output-on-failure -j "$(nproc)") || status=1
+    # Last, the browser build played in headless Chromium.
+    if [ $web = 1 ]; then
+        if wait "$web_libraries" && build_web; then
+            (cd build-web && ctest --output-on-failure) || status=1
+        else
+            tail -n 30 build-web-deps/build.log >&2
+            echo "the browser build could not be made" >&2
+            status=1
+        fi
+    fi
     if [ "$fuzz_status" -ne 0 ]; then
         echo "a fuzzer found a fault or could not be built (see build-fuzz/)" >&2
         exit 1
@@ -88,12 +136,22 @@ cmd_test() {
     exit $status
 }
 
+cmd_web() {
+    install_missing "${PLAY_PACKAGES[@]}" "${WEB_PACKAGES[@]}"
+    build_web
+    echo
+    echo "The game for a browser is in build-web/. To play it on this machine:"
+    echo "    python3 -m http.server --directory build-web --bind 127.0.0.1 8000"
+    echo "and open http://127.0.0.1:8000/ in a browser."
+}
+
 case "${1:-play}" in
     play) cmd_play ;;
     test) cmd_test ;;
     package) cmd_package ;;
+    web) cmd_web ;;
     *)
-        echo "usage: $0 play|test|package" >&2
+        echo "usage: $0 play|test|package|web" >&2
         exit 2
         ;;
 esac

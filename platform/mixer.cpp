@@ -77,15 +77,18 @@ bool MixerVoicePlaying(int voice) { return ValidVoice(voice) && voices[voice].po
 
 void MixerSetMusicSource(MixerMusicSource source) { musicSource = source; }
 
+void MixerRenderMusicAlone(float* out, int frames) {
+    if (!out || frames <= 0) return;
+    if (musicSource) musicSource(out, frames);
+    else std::fill(out, out + frames * kMixerChannels, 0.0f);
+}
+
 void MixerRender(float* out, int frames) {
     if (!out || frames <= 0) return;
     const int values = frames * kMixerChannels;
-    if (musicSource) {
-        musicSource(out, frames);
+    MixerRenderMusicAlone(out, frames);
+    if (musicSource)
         for (int i = 0; i < values; ++i) out[i] *= kMixerMusicGain;
-    } else {
-        std::fill(out, out + values, 0.0f);
-    }
     for (VoiceRecord& v : voices) {
         const int n = std::min(frames, v.frames - v.position);
         if (n <= 0) continue;

@@ -41,6 +41,10 @@ void MixerStopAllVoices();
 bool MixerVoicePlaying(int voice);
 
 void MixerSetMusicSource(MixerMusicSource source);
+// The music source's frames alone, as they enter the mix before its gain
+// (silence without a source): what a tool records to play the same music
+// through another source.
+void MixerRenderMusicAlone(float* out, int frames);
 
 // Mixes the next frames: the music and every playing voice at their gains,
 // through the limiter. out holds frames * kMixerChannels floats. The result

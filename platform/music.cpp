@@ -44,7 +44,7 @@ void PlayMusic(const char* path, bool looping) {
     // A missing or broken piece is simply not heard; nothing is shown.
     const size_t size = ReadMidiFile(path);
     if (size == 0) return;
-    BackendMusicStart(midiFile, size);
+    BackendMusicStart(path, midiFile, size);
 }
 
 void StopMusic() {

@@ -1,7 +1,6 @@
 #include "platform/redraw.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "platform/backend/fonts.h"
@@ -51,7 +50,14 @@ RedrawCounts counts;
 uint32_t* target = nullptr;              // the framebuffer the kept frame is drawn into
 KeptSpriteDrawer drawSprite = nullptr;  // how the rasteriser draws a kept sprite again
 
-bool SameFloat(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+// The same bits (memcpy rather than std::bit_cast, which the browser
+// build's C++ library does not have yet).
+bool SameFloat(float a, float b) {
+    uint32_t bitsA = 0, bitsB = 0;
+    std::memcpy(&bitsA, &a, sizeof a);
+    std::memcpy(&bitsB, &b, sizeof b);
+    return bitsA == bitsB;
+}
 
 bool SameSprite(const SpriteCall& a, const SpriteCall& b) {
     return SameFloat(a.x, b.x) && SameFloat(a.y, b.y) && SameFloat(a.scaleX, b.scaleX) &&

@@ -34,3 +34,8 @@ MainLoopPass PassMainLoop(FrameClock& clock, uint32_t now, bool active) {
     // moment the window comes back.
     return {active ? steps : 0, MillisecondsUntilNextStep(clock)};
 }
+
+void DrainFrameClock(FrameClock& clock, uint32_t now) {
+    AdvanceFrameClock(clock, now);
+    while (clock.accumulator > kStepCost) clock.accumulator -= kStepCost;
+}

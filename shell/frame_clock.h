@@ -30,3 +30,9 @@ struct MainLoopPass {
     uint32_t sleepMilliseconds;
 };
 MainLoopPass PassMainLoop(FrameClock& clock, uint32_t now, bool active);
+
+// The window comes back after a time in which no pass ran at all (a
+// browser calls nothing for a hidden page): that time is drained as the
+// passes of an inactive window would have drained it, without steps, so
+// no burst of steps follows.
+void DrainFrameClock(FrameClock& clock, uint32_t now);

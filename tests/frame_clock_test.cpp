@@ -100,4 +100,38 @@ TEST(FrameClock, ComingBackAfterTenInactiveSecondsRunsNoBurst) {
     }
 }
 
+// A browser calls nothing at all while its page is hidden. Drained when it
+// comes back, the time away runs no steps and leaves no burst: the display
+// frames after it run one step each, whatever credit stood before.
+TEST(FrameClock, TimeAwayWithoutPassesIsDrainedWithoutABurst) {
+    for (const int32_t credit : {0, 500, 1000, 1900}) {
+        for (const uint32_t away : {1u, 16u, 1000u, 10000u, 3600000u}) {
+            SCOPED_TRACE(testing::Message() << "credit " << credit << ", away " << away << " ms");
+            FrameClock clock{5000, credit};
+            DrainFrameClock(clock, 5000 + away);
+            EXPECT_EQ(clock.previousTime, 5000 + away);
+            EXPECT_GE(clock.accumulator, 0);
+            EXPECT_LE(clock.accumulator, 1000);
+            // Display frames of 60 Hz from here on: one step each at most.
+            int steps = 0;
+            for (uint32_t frame = 1; frame <= 6; ++frame) {
+                const MainLoopPass pass = PassMainLoop(clock, 5000 + away + frame * 16 + frame * 2 / 3, true);
+                EXPECT_LE(pass.steps, 1) << "frame " << frame;
+                steps += pass.steps;
+            }
+            EXPECT_GE(steps, 5);
+            EXPECT_LE(steps, 7);
+        }
+    }
+}
+
+// Without the drain the same absence is a stall, and the clock's rule for
+// a stall catches up five steps at once: the reason the page drains.
+TEST(FrameClock, TimeAwayNotDrainedIsCaughtUpAsAStall) {
+    FrameClock clock{5000, 0};
+    int steps = 0;
+    for (uint32_t frame = 0; frame < 3; ++frame) steps += PassMainLoop(clock, 15000 + frame, true).steps;
+    EXPECT_EQ(steps, 5);
+}
+
 }  // namespace

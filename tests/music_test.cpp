@@ -1,11 +1,15 @@
 // Music: a real MIDI piece through FluidSynth and our mixer, heard step by
 // step: it plays from its start, a looping piece starts again within one
 // step of its end, a piece played once stays silent after it, the sound
-// option leaves it alone, and broken files only leave it silent.
+// option leaves it alone, and broken files only leave it silent. Built a
+// second time with QUORVATH_RENDER_MUSIC, the same cases hold the browser's
+// music backend to the same rules: it plays each piece as rendered
+// beforehand by that command, as the build renders the game's tunes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <filesystem>
@@ -33,6 +37,17 @@ constexpr int kPieceSteps = 60;
 // Louder than any reverb tail, far below the note itself.
 constexpr double kHeard = 0.01;
 
+// The rendering a backend without a synthesiser plays, beside the piece;
+// FluidSynth needs none.
+void RenderPiece(const std::string& midi) {
+#ifdef QUORVATH_RENDER_MUSIC
+    const std::string ogg = midi.substr(0, midi.rfind('.')) + ".ogg";
+    ASSERT_EQ(std::system((std::string(QUORVATH_RENDER_MUSIC) + " " + midi + " " + ogg).c_str()), 0) << midi;
+#else
+    (void)midi;
+#endif
+}
+
 class MusicTest : public ::testing::Test {
 protected:
     fixtures::TempDir dir;
@@ -45,6 +60,7 @@ protected:
         InitMusic();
         piece = dir.File("piece.mid");
         ASSERT_TRUE(fixtures::WriteFile(piece, fixtures::OneNoteMidi(kNoteTicks, kEndTicks)));
+        RenderPiece(piece);
     }
     void TearDown() override {
         ReleaseMusic();
@@ -216,6 +232,7 @@ TEST_F(MusicTest, ATrackThatOverstatesItsLengthStillPlays) {
     file[21] = static_cast<uint8_t>(file[21] + 10);  // the track's length, low byte
     const std::string overstated = dir.File("overstated.mid");
     ASSERT_TRUE(fixtures::WriteFile(overstated, file));
+    RenderPiece(overstated);
     PlayMusic(overstated.c_str(), false);
     const std::vector<double> heard = RunSteps(10);
     EXPECT_GT(*std::max_element(heard.begin(), heard.end()), kHeard);
@@ -382,11 +399,11 @@ TEST_F(MusicTest, APieceTheSynthesiserCannotRenderIsDroppedAndNotHeardAgain) {
     ASSERT_FALSE(tune.empty());
     alarm(120);  // a relapse fails instead of hanging the suite
     const int runawaysBefore = BackendMusicRunaways();
-    ASSERT_TRUE(BackendMusicStart(tune.data(), tune.size()));
+    ASSERT_TRUE(BackendMusicStart("track-count-freeze.mid", tune.data(), tune.size()));
     const std::vector<double> heard = RunSteps(3);
     EXPECT_EQ(BackendMusicRunaways(), runawaysBefore + 1);
     EXPECT_EQ(*std::max_element(heard.begin(), heard.end()), 0.0);
-    EXPECT_FALSE(BackendMusicStart(tune.data(), tune.size()));
+    EXPECT_FALSE(BackendMusicStart("track-count-freeze.mid", tune.data(), tune.size()));
 
     // The runaway thread, which has burnt its seconds, burns no more.
     const auto before = OtherThreadsCpu();
@@ -426,7 +443,7 @@ TEST(MusicOnADevice, ARunawayNeverHoldsUpTheGameOrTheEffects) {
     const Bytes tune = fixtures::ReadFile(fixtures::DataFile("track-count-freeze.mid"));
     alarm(120);
     const int runawaysBefore = BackendMusicRunaways();
-    ASSERT_TRUE(BackendMusicStart(tune.data(), tune.size()));
+    ASSERT_TRUE(BackendMusicStart("track-count-freeze.mid", tune.data(), tune.size()));
     int effectsPlayed = 0;
     while (BackendMusicRunaways() == runawaysBefore) {
         int now = 0, total = 0;

@@ -528,7 +528,7 @@ void BackendMusicClose() {
     soundfontInUse[0] = 0;  // nothing starts a synthesiser again until the next open
 }
 
-bool BackendMusicStart(const uint8_t* midi, size_t bytes) {
+bool BackendMusicStart(const char*, const uint8_t* midi, size_t bytes) {
     if (!midi || bytes == 0 || bytes > kBackendMusicMaxBytes || soundfontInUse[0] == 0) return false;
     const uint64_t fingerprint = Fingerprint(midi, bytes);
     if (RanAway(fingerprint)) return false;

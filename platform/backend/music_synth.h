@@ -1,5 +1,9 @@
-// What music needs from the synthesiser: FluidSynth with a General MIDI
-// soundfont, its player fed from memory. The header names no FluidSynth type.
+// What music needs from the synthesiser, rendered by our mixer. Two
+// backends stand behind it, one per build: FluidSynth with a General MIDI
+// soundfont, its player fed from memory (music_fluidsynth.cpp, the
+// desktop), and the same tunes rendered by FluidSynth when the game was
+// built (music_rendered.cpp, the browser, where no synthesiser runs). The
+// header names no library type.
 //
 // FluidSynth runs on a thread of its own and renders a little ahead into
 // blocks that the mixer (in the audio callback, or the headless step) only
@@ -25,19 +29,21 @@ void BackendMusicClose();
 // For tests, which need a soundfont that is not there.
 void BackendSetSoundfont(const char* path);
 
-// Plays a standard MIDI file held in memory (copied) from its beginning,
-// replacing what played before; silent from the mixer's next block. False
-// when nothing can play it, or it is a piece that ran away since the
-// synthesiser was opened.
-bool BackendMusicStart(const uint8_t* midi, size_t bytes);
+// Plays the standard MIDI file read from `path`, held in memory (copied),
+// from its beginning, replacing what played before; silent from the
+// mixer's next block. False when nothing can play it, or it is a piece that
+// ran away since the synthesiser was opened.
+bool BackendMusicStart(const char* path, const uint8_t* midi, size_t bytes);
 // Stops the piece: the mixer's next block is silent.
 void BackendMusicStop();
 
-// The player's position and length in MIDI ticks as last rendered. The
-// length is 0 until the piece has been rendered for the first time and
-// while a rewind is on its way. False when no piece plays.
+// The player's position and the piece's length as last rendered, in the
+// backend's own units (MIDI ticks for FluidSynth, frames for a rendered
+// piece): the piece has reached its end when the position is at least the
+// length. The length is 0 until the piece has been rendered for the first
+// time and while a rewind is on its way. False when no piece plays.
 bool BackendMusicPosition(int* currentTick, int* totalTicks);
-// Back to tick 0; the piece goes on playing from there, also when the
+// Back to the start; the piece goes on playing from there, also when the
 // player had already taken its end for the end of the music.
 void BackendMusicRewind();
 

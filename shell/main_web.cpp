@@ -1,0 +1,230 @@
+// The process entry in a browser: the page is the window. The browser calls
+// the main loop once per display frame (emscripten_set_main_loop); each
+// call handles what arrived since the last one and then runs the frame
+// clock exactly as the desktop's loop does. The frame is shown on a canvas
+// of 960x640 pixels that the page scales as the desktop's window scales it
+// (platform/viewport.h), and the pointer is mapped back through the same
+// scale from anywhere on the page.
+#include <SDL.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "battlefield/unit.h"
+#include "campaign/campaign.h"
+#include "flow/scene.h"
+#include "platform/backend/display.h"
+#include "platform/graphics.h"
+#include "platform/input.h"
+#include "platform/music.h"
+#include "platform/random.h"
+#include "platform/sound.h"
+#include "platform/text.h"
+#include "platform/viewport.h"
+#include "shell/frame_clock.h"
+#include "shell/step.h"
+
+namespace {
+
+constexpr const char* kWindowTitle = "Quorvath - T o r b a n - ";
+
+struct PageShellState {
+    SDL_Window* window = nullptr;
+    bool focused = true;   // the page has the focus, as a new window has
+    bool visible = true;   // the page's tab is shown
+    bool quit = false;
+    FrameClock clock;
+    // The page in CSS pixels and in device pixels, and where the frame
+    // stands on it in device pixels.
+    int pageWidth = 0, pageHeight = 0;
+    int pixelWidth = 0, pixelHeight = 0;
+    FrameViewport view;
+    MouseSample mouse;   // buttons and cursor as the page's mouse events left them
+    long stepsRun = 0;
+};
+
+PageShellState shell;
+
+// Steps run only while the page is shown and has the focus, as the
+// desktop's run only while its window is active.
+bool Active() { return shell.focused && shell.visible; }
+
+// Places the canvas on the page as the desktop's window shows the frame
+// (FitFrame): at the largest whole factor of device pixels that fits,
+// centred, the rest of the page black; shrunk on a page smaller than the
+// frame. Sizes are set in CSS pixels for the device pixels wanted; whole
+// factors are drawn without smoothing, a shrunk frame smoothed, as the
+// window draws them.
+void PlaceCanvas() {
+    double ratio = emscripten_get_device_pixel_ratio();
+    if (ratio <= 0) ratio = 1;
+    double cssWidth = 0, cssHeight = 0;
+    emscripten_get_element_css_size("#page", &cssWidth, &cssHeight);
+    shell.pageWidth = static_cast<int>(cssWidth);
+    shell.pageHeight = static_cast<int>(cssHeight);
+    shell.pixelWidth = static_cast<int>(cssWidth * ratio);
+    shell.pixelHeight = static_cast<int>(cssHeight * ratio);
+    shell.view = FitFrame(shell.pixelWidth, shell.pixelHeight);
+    EM_ASM(
+        {
+            const style = Module['canvas'].style;
+            style.left = $0 + 'px';
+            style.top = $1 + 'px';
+            style.width = $2 + 'px';
+            style.height = $3 + 'px';
+            style.imageRendering = $4 ? 'pixelated' : 'auto';
+        },
+        shell.view.x / ratio, shell.view.y / ratio, shell.view.width / ratio, shell.view.height / ratio,
+        shell.view.scale);
+}
+
+EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
+    PlaceCanvas();
+    return EM_FALSE;
+}
+
+// The page's mouse events, wherever on the page they happen, mapped back
+// into the frame as the desktop's window maps its pointer (WindowToFrame).
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
+    const FramePoint p = WindowToFrame(static_cast<int>(e->clientX), static_cast<int>(e->clientY), shell.pageWidth,
+                                       shell.pageHeight, shell.pixelWidth, shell.pixelHeight);
+    shell.mouse.cursorX = p.x;
+    shell.mouse.cursorY = p.y;
+    const bool down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN || type == EMSCRIPTEN_EVENT_MOUSEUP) {
+        if (e->button == 0) {
+            shell.mouse.left = down;
+            LeftButtonMessage = true;
+        }
+        if (e->button == 2) shell.mouse.right = down;
+    }
+    // The page's own reaction to a press (selecting, dragging) is not wanted.
+    return type == EMSCRIPTEN_EVENT_MOUSEMOVE ? EM_FALSE : EM_TRUE;
+}
+
+MouseSample ReadPageMouse() {
+    MouseSample sample = shell.mouse;
+    sample.ok = true;
+    return sample;
+}
+
+void SetActivity(bool focused, bool visible) {
+    const bool wasActive = Active();
+    shell.focused = focused;
+    shell.visible = visible;
+    // A hidden page is not called at all, so its time was not drained
+    // pass by pass as an inactive window's is: drain it now, without steps.
+    if (!wasActive && Active()) DrainFrameClock(shell.clock, SDL_GetTicks());
+    // A button let go while the page was not looking is never reported.
+    if (!focused) shell.mouse.left = shell.mouse.right = false;
+}
+
+// The page's own focus and visibility, as they change: SDL's window events
+// would miss a page that was loaded hidden, as its window starts shown.
+EM_BOOL OnFocusChange(int type, const EmscriptenFocusEvent*, void*) {
+    SetActivity(type == EMSCRIPTEN_EVENT_FOCUS, shell.visible);
+    return EM_FALSE;
+}
+
+EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    SetActivity(shell.focused, !e->hidden);
+    return EM_FALSE;
+}
+
+void HandleEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT: shell.quit = true; break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_ESCAPE) shell.quit = true;  // at once, no confirmation
+            break;
+        default: break;
+    }
+}
+
+// The game has ended (Escape): the services are released as on the
+// desktop, the canvas goes black and the page says how to play again.
+void EndGame() {
+    emscripten_cancel_main_loop();
+    StopGameServices();
+    SDL_DestroyWindow(shell.window);
+    SDL_Quit();
+    EM_ASM({
+        const canvas = Module['canvas'];
+        canvas.getContext('2d').clearRect(0, 0, canvas.width, canvas.height);
+        if (Module['onGameEnded']) Module['onGameEnded']();
+    });
+}
+
+// Start-up failed: said on the console, as the desktop says it on standard
+// error, and on the page in place of how to play.
+int FailToStart(const char* why) {
+    std::fprintf(stderr, "quorvath: %s\n", why);
+    EM_ASM({ if (Module['onGameFailed']) Module['onGameFailed'](UTF8ToString($0)); }, why);
+    return 1;
+}
+
+// One call per display frame.
+void OnDisplayFrame() {
+    // Pending messages are always handled before any step runs.
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) HandleEvent(event);
+    if (shell.quit) {
+        EndGame();
+        return;
+    }
+    const MainLoopPass pass = PassMainLoop(shell.clock, SDL_GetTicks(), Active());
+    for (int i = 0; i < pass.steps; ++i) {
+        RunGameStep();
+        ++shell.stepsRun;
+    }
+}
+
+}  // namespace
+
+// For the page's test and for curious players: the steps run, the scene,
+// the throne, and the services that could start, under the names the
+// headless runner's state line gives them, and whether steps run.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* QuorvathState() {
+    static std::string line;
+    int waiting = 0, sounds = 0, textures = 0;
+    while (waiting < kWaitingQueueSize && WaitingQueue[waiting] != -1) ++waiting;
+    for (int slot = 0; slot < kSoundSlotCount; ++slot) sounds += SoundLoaded(slot);
+    for (int slot = 0; slot < kTextureSlotCount; ++slot) textures += TextureLoaded(slot);
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "step=%ld scene=%s waiting=%d visit=%s sounds=%d music=%d fonts=%d textures=%d active=%d",
+                  shell.stepsRun, SceneName(Scene), waiting, VisitStageName(Campaign.VisitStage), sounds,
+                  MusicReady(), SystemFontsReady(), textures, Active());
+    line = text;
+    return line.c_str();
+}
+
+int main(int, char**) {
+    // The frame is copied to the canvas as it stands; no GL in between.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return FailToStart("SDL could not start");
+    shell.window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
+                                    kScreenHeight, SDL_WINDOW_SHOWN);
+    if (!shell.window) return FailToStart("the canvas could not be opened");
+    SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
+    BackendAttachWindow(shell.window);
+    PlaceCanvas();
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnResize);
+    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnFocusChange);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnFocusChange);
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibilityChange);
+    EmscriptenVisibilityChangeEvent visibility;
+    if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS) shell.visible = !visibility.hidden;
+    for (auto set : {emscripten_set_mousedown_callback_on_thread, emscripten_set_mouseup_callback_on_thread,
+                     emscripten_set_mousemove_callback_on_thread})
+        set(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, OnMouse, EM_CALLBACK_THREAD_CONTEXT_CALLING_THREAD);
+    if (!StartGameServices(ReadPageMouse)) return FailToStart("the graphics or the input could not start");
+    shell.clock.previousTime = SDL_GetTicks();
+    // The browser calls the loop at its display's rate; the clock decides
+    // how many steps each call runs.
+    emscripten_set_main_loop(OnDisplayFrame, 0, true);
+    return 0;
+}

@@ -1,0 +1,95 @@
+# The browser build: the same game, rasteriser and mixer compiled to
+# WebAssembly by emscripten, against SDL2, freetype and SDL2_ttf built from
+# Debian's sources, with the tunes as the desktop's FluidSynth renders them.
+# ./quorvath.sh web configures it:
+#   emcmake cmake -S . -B build-web -DQUORVATH_WEB_PREFIX=DEPS -DQUORVATH_NATIVE_BUILD=build
+# QUORVATH_WEB_PREFIX holds the libraries; QUORVATH_NATIVE_BUILD is a
+# desktop build whose pictures, sounds and renderings (target web_music) are
+# packed into quorvath.data, and whose icons (target menu_icons) the page shows.
+
+set(QUORVATH_WEB_PREFIX "" CACHE PATH "SDL2, freetype and SDL2_ttf built for emscripten")
+set(QUORVATH_NATIVE_BUILD "" CACHE PATH "A desktop build holding texture/, sound/ and web-sound/")
+if(NOT IS_DIRECTORY "${QUORVATH_WEB_PREFIX}" OR NOT IS_DIRECTORY "${QUORVATH_NATIVE_BUILD}")
+  message(FATAL_ERROR "The browser build needs QUORVATH_WEB_PREFIX and QUORVATH_NATIVE_BUILD; ./quorvath.sh web sets both")
+endif()
+# Emscripten's own SDL2 package stands first in its search path and would
+# fetch SDL from the network (-sUSE_SDL=2): ours are named directly.
+list(APPEND CMAKE_FIND_ROOT_PATH ${QUORVATH_WEB_PREFIX})
+find_package(SDL2 REQUIRED CONFIG PATHS ${QUORVATH_WEB_PREFIX} NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+find_package(SDL2_ttf REQUIRED CONFIG PATHS ${QUORVATH_WEB_PREFIX} NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+
+# stb_vorbis from Debian's libstb-dev, seen without the rest of /usr/include.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/stb-include)
+file(CREATE_LINK /usr/include/stb ${CMAKE_BINARY_DIR}/stb-include/stb SYMBOLIC)
+
+add_library(quorvath_backend STATIC ${QUORVATH_BACKEND_SOURCES} ${QUORVATH_RENDERED_MUSIC})
+target_include_directories(quorvath_backend PUBLIC ${CMAKE_SOURCE_DIR})
+target_include_directories(quorvath_backend SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/stb-include)
+target_link_libraries(quorvath_backend PUBLIC SDL2::SDL2-static SDL2_ttf::SDL2_ttf-static)
+target_compile_options(quorvath_backend PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${QUORVATH_WARNINGS}>)
+
+# Emscripten's optimiser runs on node and needs Debian's acorn, which a node
+# not from Debian does not look for.
+set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "env NODE_PATH=/usr/share/nodejs")
+
+add_executable(quorvath shell/main_web.cpp)
+# EM_ASM blocks name their arguments $0, $1 ...
+target_compile_options(quorvath PRIVATE ${QUORVATH_WARNINGS} -Wno-dollar-in-identifier-extension)
+target_link_libraries(quorvath PRIVATE quorvath_core quorvath_backend quorvath_core)
+
+# What the page loads: the pictures, effects, tunes and their renderings,
+# and the system font at the path the desktop reads it from.
+set(QUORVATH_FONT_FILE /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf)
+set(QUORVATH_WEB_DATA)
+foreach(name system button bg bg2 uuefont00 uuefont01 unit00 logo enemy effect staff)
+  list(APPEND QUORVATH_WEB_DATA texture/${name}.bmp)
+endforeach()
+file(GLOB effects CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/sounds/*.sfx)
+foreach(src ${effects})
+  get_filename_component(name ${src} NAME_WE)
+  list(APPEND QUORVATH_WEB_DATA sound/${name}.wav)
+endforeach()
+file(GLOB tunes CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/music/*.mml)
+set(QUORVATH_WEB_PACK "SHELL:--preload-file ${QUORVATH_FONT_FILE}@${QUORVATH_FONT_FILE}")
+set(QUORVATH_WEB_DATA_FILES ${QUORVATH_FONT_FILE})
+foreach(src ${tunes})
+  get_filename_component(name ${src} NAME_WE)
+  list(APPEND QUORVATH_WEB_DATA sound/${name}.mid)
+  list(APPEND QUORVATH_WEB_PACK "SHELL:--preload-file ${QUORVATH_NATIVE_BUILD}/web-sound/${name}.ogg@/sound/${name}.ogg")
+  list(APPEND QUORVATH_WEB_DATA_FILES ${QUORVATH_NATIVE_BUILD}/web-sound/${name}.ogg)
+endforeach()
+foreach(file ${QUORVATH_WEB_DATA})
+  list(APPEND QUORVATH_WEB_PACK "SHELL:--preload-file ${QUORVATH_NATIVE_BUILD}/${file}@/${file}")
+  list(APPEND QUORVATH_WEB_DATA_FILES ${QUORVATH_NATIVE_BUILD}/${file})
+endforeach()
+foreach(file ${QUORVATH_WEB_DATA_FILES})
+  if(NOT EXISTS ${file})
+    message(FATAL_ERROR "${file} is missing: build the desktop data first (cmake --build ${QUORVATH_NATIVE_BUILD} --target web_music)")
+  endif()
+endforeach()
+
+file(WRITE ${CMAKE_BINARY_DIR}/library-functions.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
+target_link_options(quorvath PRIVATE
+  ${QUORVATH_WEB_PACK}
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1
+  # SDL's audio resumes the page's audio context on the first click or key.
+  # The names begin with $, which no shell or ninja should see: from a file.
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/library-functions.json
+  "-sEXPORTED_RUNTIME_METHODS=[\"ccall\",\"UTF8ToString\"]")
+# Packed files are read at link time: a new picture or tune links again.
+set_target_properties(quorvath PROPERTIES LINK_DEPENDS "${QUORVATH_WEB_DATA_FILES}")
+
+# The page and the game's icon beside the program.
+configure_file(${CMAKE_SOURCE_DIR}/shell/web/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
+foreach(size 32 256)
+  set(icon ${QUORVATH_NATIVE_BUILD}/icons/hicolor/${size}x${size}/apps/quorvath.png)
+  if(NOT EXISTS ${icon})
+    message(FATAL_ERROR "${icon} is missing: build the desktop's icons first (cmake --build ${QUORVATH_NATIVE_BUILD} --target menu_icons)")
+  endif()
+  configure_file(${icon} ${CMAKE_BINARY_DIR}/quorvath-${size}.png COPYONLY)
+endforeach()
+
+# The browser test: headless Chromium plays the page (tests/web/).
+add_test(NAME browser COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/browser.test.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(browser PROPERTIES TIMEOUT 900)

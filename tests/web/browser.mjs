@@ -1,0 +1,474 @@
+// The browser build played in a real headless Chromium, as a person would:
+// the page served on the loopback address, the title, a click on the start
+// button, the opening news clicked away, the first hero sent out, the page
+// hidden and shown again, and Escape. Every scene is recognised by the
+// page's own pixels: the canvas must show, pixel for pixel, what the
+// headless runner's frames of the same scene show wherever those frames stand
+// still. Screenshots of the whole page go to OUT.
+//
+//   node browser.mjs BUILD_WEB SHOTS OUT
+//
+// SHOTS holds the runner's frames (browser.test.sh makes them). Chromium is
+// found on the PATH or in QUORVATH_CHROMIUM; playwright-core in NODE_PATH.
+import { createRequire } from 'node:module';
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { execFileSync } from 'node:child_process';
+
+const require = createRequire(import.meta.url);
+const { chromium } = require('playwright-core');
+
+const [buildWeb, shotsDir, outDir] = process.argv.slice(2);
+if (!outDir) {
+    console.error('usage: node browser.mjs BUILD_WEB SHOTS OUT');
+    process.exit(2);
+}
+const kFrameWidth = 960, kFrameHeight = 640;
+// A last guard against a hang only; every wait below ends on the game's state.
+const kPatience = 120000;
+
+let failures = 0;
+function check(ok, what) {
+    console.log(`${ok ? 'ok' : 'FAIL'}: ${what}`);
+    if (!ok) failures++;
+    return ok;
+}
+
+// ---- PNG files (8-bit RGB or RGBA, not interlaced), as the runner and
+// Chromium write them.
+function readPng(file) {
+    const data = fs.readFileSync(file);
+    let at = 8, width = 0, height = 0, channels = 0;
+    const idat = [];
+    while (at < data.length) {
+        const length = data.readUInt32BE(at), type = data.toString('latin1', at + 4, at + 8);
+        const body = data.subarray(at + 8, at + 8 + length);
+        if (type === 'IHDR') {
+            width = body.readUInt32BE(0);
+            height = body.readUInt32BE(4);
+            if (body[8] !== 8 || body[12] !== 0) throw new Error(`${file}: only 8-bit PNG without interlace`);
+            channels = { 2: 3, 6: 4 }[body[9]];
+            if (!channels) throw new Error(`${file}: colour type ${body[9]}`);
+        } else if (type === 'IDAT') {
+            idat.push(body);
+        }
+        at += 12 + length;
+    }
+    const raw = zlib.inflateSync(Buffer.concat(idat));
+    const stride = width * channels, rgb = new Uint8Array(width * height * 3);
+    let previous = new Uint8Array(stride), line = new Uint8Array(stride);
+    for (let y = 0; y < height; y++) {
+        const filter = raw[y * (stride + 1)];
+        line = Uint8Array.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+        for (let x = 0; x < stride; x++) {
+            const a = x >= channels ? line[x - channels] : 0, b = previous[x];
+            const c = x >= channels ? previous[x - channels] : 0;
+            let predicted = 0;
+            if (filter === 1) predicted = a;
+            else if (filter === 2) predicted = b;
+            else if (filter === 3) predicted = (a + b) >> 1;
+            else if (filter === 4) {
+                const pa = Math.abs(b - c), pb = Math.abs(a - c), pc = Math.abs(a + b - 2 * c);
+                predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+            }
+            line[x] = (line[x] + predicted) & 255;
+        }
+        for (let x = 0; x < width; x++)
+            for (let k = 0; k < 3; k++) rgb[(y * width + x) * 3 + k] = line[x * channels + k];
+        previous = line;
+    }
+    return { width, height, rgb };
+}
+
+// A scene as the runner drew it: the pixels inside the rectangles
+// ([left, top, right, bottom] in frame pixels) that stood still over the
+// given frames, with their colours, to be matched on the canvas to within
+// `tolerance` in every channel.
+function sceneOf(name, files, rects, tolerance = 0) {
+    const frames = files.map((f) => readPng(path.join(shotsDir, f)).rgb);
+    const indices = [], colours = [];
+    for (const [left, top, right, bottom] of rects) {
+        for (let y = top; y < bottom; y++) {
+            for (let x = left; x < right; x++) {
+                const i = (y * kFrameWidth + x) * 3;
+                if (frames.every((f) => f[i] === frames[0][i] && f[i + 1] === frames[0][i + 1] && f[i + 2] === frames[0][i + 2])) {
+                    indices.push(y * kFrameWidth + x);
+                    colours.push((frames[0][i] << 16) | (frames[0][i + 1] << 8) | frames[0][i + 2]);
+                }
+            }
+        }
+    }
+    return { name, indices, colours, tolerance };
+}
+
+// ---- The page, served from BUILD_WEB on 127.0.0.1 at a port the system picks.
+const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                 '.data': 'application/octet-stream', '.png': 'image/png' };
+function serve(root) {
+    const server = http.createServer((request, response) => {
+        const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+        const file = path.join(root, path.normalize(name === '/' ? '/index.html' : name));
+        if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+            response.writeHead(404).end();
+            return;
+        }
+        response.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream' });
+        fs.createReadStream(file).pipe(response);
+    });
+    return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+function findChromium() {
+    if (process.env.QUORVATH_CHROMIUM) return process.env.QUORVATH_CHROMIUM;
+    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+        try {
+            return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
+        } catch { /* not this one */ }
+    }
+    throw new Error('no chromium on the PATH (or set QUORVATH_CHROMIUM)');
+}
+
+// ---- What the page is asked, all in one task so the game cannot step in between.
+const state = (page) => page.evaluate(() => Module.ccall('QuorvathState', 'string', [], []));
+const field = (line, key) => (line.match(new RegExp(`(?:^| )${key}=(\\S*)`)) || [])[1];
+
+async function waitForState(page, what, predicate) {
+    const started = Date.now();
+    for (;;) {
+        const line = await state(page);
+        if (predicate(line)) return line;
+        if (Date.now() - started > kPatience) {
+            check(false, `${what} (the game stood at: ${line})`);
+            throw new Error(`gave up waiting for ${what}`);
+        }
+        await page.waitForTimeout(50);
+    }
+}
+
+// Waits until the canvas shows the scene: every still pixel of the runner's
+// frames the same on the canvas. Reports how many pixels that was, and
+// where the first differing one is when they are not.
+async function waitForScene(page, scene) {
+    await page.evaluate((s) => { window.quorvathScenes = window.quorvathScenes || {}; window.quorvathScenes[s.name] = s; }, scene);
+    const started = Date.now();
+    let result;
+    for (;;) {
+        result = await page.evaluate((name) => {
+            const s = window.quorvathScenes[name];
+            const canvas = Module['canvas'];
+            const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+            let count = 0, first = '';
+            for (let k = 0; k < s.indices.length; k++) {
+                const i = s.indices[k] * 4, seen = (pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2];
+                const want = s.colours[k];
+                if (Math.abs(pixels[i] - (want >> 16)) <= s.tolerance && Math.abs(pixels[i + 1] - ((want >> 8) & 255)) <= s.tolerance &&
+                    Math.abs(pixels[i + 2] - (want & 255)) <= s.tolerance) continue;
+                if (count++ === 0) {
+                    first = `first at (${s.indices[k] % canvas.width}, ${Math.floor(s.indices[k] / canvas.width)}): ` +
+                            `${seen.toString(16).padStart(6, '0')} for ${s.colours[k].toString(16).padStart(6, '0')}`;
+                }
+            }
+            return { count, first };
+        }, scene.name);
+        if (result.count === 0 || Date.now() - started > kPatience) break;
+        await page.waitForTimeout(50);
+    }
+    check(result.count === 0, `the canvas shows the ${scene.name} as the runner draws it ` +
+          `(${scene.indices.length} still pixels, ${result.count} differ${result.count ? ', ' + result.first : ''})`);
+}
+
+// The page's position of a frame pixel: through the canvas's place on the
+// page, to the middle of the screen pixels showing it.
+async function pagePoint(page, frameX, frameY) {
+    const box = await page.evaluate(() => {
+        const r = Module['canvas'].getBoundingClientRect();
+        return { left: r.left, top: r.top, width: r.width };
+    });
+    const cssPerFramePixel = box.width / kFrameWidth;
+    return { x: box.left + (frameX + 0.5) * cssPerFramePixel, y: box.top + (frameY + 0.5) * cssPerFramePixel };
+}
+
+// A click on the logical screen (480x320), as the README's scripts name
+// them: held, as a hand holds it, until the game has run three steps.
+async function clickLogical(page, x, y) {
+    const p = await pagePoint(page, 2 * x, 2 * y);
+    await page.mouse.move(p.x, p.y);
+    await page.mouse.down();
+    const pressedAt = Number(field(await state(page), 'step'));
+    await waitForState(page, 'the button to be seen held', (l) => Number(field(l, 'step')) >= pressedAt + 3);
+    await page.mouse.up();
+}
+
+async function screenshot(page, name) {
+    const file = path.join(outDir, `${name}.png`);
+    await page.screenshot({ path: file });
+    console.log(`screenshot: ${file}`);
+    return file;
+}
+
+// The page is scaled like the desktop window: the canvas at the largest
+// whole factor that fits, centred, black bars around it, and on the screen
+// every still pixel of the scene a square of its own colour.
+async function checkLayout(page, file, scene) {
+    const layout = await page.evaluate(() => {
+        const r = Module['canvas'].getBoundingClientRect(), p = document.getElementById('page').getBoundingClientRect();
+        return { left: r.left, top: r.top, width: r.width, height: r.height, pageWidth: p.width, pageHeight: p.height };
+    });
+    const factor = Math.max(1, Math.floor(Math.min(layout.pageWidth / kFrameWidth, layout.pageHeight / kFrameHeight)));
+    check(layout.width === factor * kFrameWidth && layout.height === factor * kFrameHeight,
+          `the canvas is ${layout.width}x${layout.height} on a page of ${layout.pageWidth}x${layout.pageHeight}: factor ${factor}`);
+    check(Math.abs(layout.left - (layout.pageWidth - layout.width) / 2) <= 1 &&
+          Math.abs(layout.top - (layout.pageHeight - layout.height) / 2) <= 1,
+          `the canvas is centred (at ${layout.left}, ${layout.top})`);
+    const shot = readPng(file);
+    let wrong = 0, tested = 0;
+    for (let k = 0; k < scene.indices.length; k += 13) {
+        const fx = scene.indices[k] % kFrameWidth, fy = Math.floor(scene.indices[k] / kFrameWidth);
+        for (let dy = 0; dy < factor; dy++) {
+            for (let dx = 0; dx < factor; dx++) {
+                const s = ((layout.top + fy * factor + dy) * shot.width + layout.left + fx * factor + dx) * 3;
+                tested++;
+                if (((shot.rgb[s] << 16) | (shot.rgb[s + 1] << 8) | shot.rgb[s + 2]) !== scene.colours[k]) wrong++;
+            }
+        }
+    }
+    check(wrong === 0, `every frame pixel is a ${factor}x${factor} square of its colour on the screen (${tested} screen pixels, ${wrong} wrong)`);
+    let lit = 0;
+    for (let y = 0; y < shot.height && y < layout.pageHeight; y++) {
+        for (let x = 0; x < shot.width; x++) {
+            const inside = x >= layout.left && x < layout.left + layout.width && y >= layout.top && y < layout.top + layout.height;
+            const s = (y * shot.width + x) * 3;
+            if (!inside && (shot.rgb[s] | shot.rgb[s + 1] | shot.rgb[s + 2])) lit++;
+        }
+    }
+    check(lit === 0, `the bars around the frame are black (${lit} pixels lit)`);
+}
+
+// The page goes hidden, the browser stops calling it, and it is shown
+// again: the time away is not caught up. Then it loses the focus. Chromium is made to hide the page
+// (a visibility change) and to freeze it (no display frames at all), as a
+// tab in the background is; every display frame's steps are counted.
+async function checkHiddenPage(page, cdp) {
+    const setHidden = (hidden) => page.evaluate((h) => {
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+        document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await page.evaluate(() => {
+        window.quorvathFrames = [];
+        const sample = () => {
+            const line = Module.ccall('QuorvathState', 'string', [], []);
+            window.quorvathFrames.push(Number(line.match(/step=(\d+)/)[1]));
+            requestAnimationFrame(sample);
+        };
+        requestAnimationFrame(sample);
+    });
+    await page.waitForTimeout(500);
+    await setHidden(true);
+    await waitForState(page, 'the hidden page to stand still', (l) => field(l, 'active') === '0');
+    const before = Number(field(await state(page), 'step'));
+    await cdp.send('Page.setWebLifecycleState', { state: 'frozen' });
+    await new Promise((resolve) => setTimeout(resolve, 3000));
+    await cdp.send('Page.setWebLifecycleState', { state: 'active' });
+    const whileHidden = Number(field(await state(page), 'step')) - before;
+    const framesBefore = await page.evaluate(() => window.quorvathFrames.length);
+    await setHidden(false);
+    await waitForState(page, 'the shown page to run again', (l) => field(l, 'active') === '1');
+    await page.waitForTimeout(1000);
+    const frames = await page.evaluate((from) => window.quorvathFrames.slice(from), framesBefore);
+    let burst = 0;
+    for (let i = 1; i < frames.length; i++) burst = Math.max(burst, frames[i] - frames[i - 1]);
+    const firstFrames = frames.length > 4 ? frames[4] - frames[0] : -1;
+    check(whileHidden === 0, `no steps while the page was hidden for 3 s (${whileHidden})`);
+    check(burst <= 2 && firstFrames >= 0 && firstFrames <= 6,
+          `no burst of steps when the page is shown again: at most ${burst} per display frame, ` +
+          `${firstFrames} in its first four frames`);
+
+    // Another window takes the focus: the page stands still, shown all the
+    // while, and goes on when it has the focus again.
+    await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+    await waitForState(page, 'the page without the focus to stand still', (l) => field(l, 'active') === '0');
+    const unfocused = Number(field(await state(page), 'step'));
+    await page.waitForTimeout(1000);
+    const stepsUnfocused = Number(field(await state(page), 'step')) - unfocused;
+    await page.evaluate(() => window.dispatchEvent(new FocusEvent('focus')));
+    await waitForState(page, 'the page with the focus to run', (l) => field(l, 'active') === '1');
+    const focusedAgain = Number(field(await state(page), 'step'));
+    await waitForState(page, 'steps again', (l) => Number(field(l, 'step')) > focusedAgain + 10);
+    check(stepsUnfocused === 0, `no steps while another window had the focus for 1 s (${stepsUnfocused})`);
+}
+
+async function main() {
+    fs.mkdirSync(outDir, { recursive: true });
+    // The title without its parade, the band of the opening news over the
+    // frozen road (the clouds drift on, the king dozes off), the buttons of
+    // an audience, the merchant's shelf of a new game, and the equip bar with the storehouse of a new game and
+    // the one number the system font draws, top left. That number is SDL_ttf's
+    // and FreeType's, whose build for the browser gives an anti-aliased edge
+    // a step lighter or darker now and then (with or without HarfBuzz); every
+    // pixel of our own rasteriser is the same to the bit.
+    const scenes = {
+        title: sceneOf('title', ['title-1.png', 'title-2.png', 'title-3.png'], [[0, 0, 960, 300], [0, 470, 960, 640]]),
+        news: sceneOf('opening news', ['news-1.png', 'news-2.png'], [[0, 120, 960, 200]]),
+        audience: sceneOf('audience buttons', ['audience-1.png', 'audience-2.png'], [[620, 330, 960, 560]]),
+        shop: sceneOf('merchant\'s shelf', ['shop-1.png', 'shop-2.png'], [[290, 30, 930, 420]]),
+        equip: sceneOf('equip bar', ['equip-1.png', 'equip-2.png'], [[0, 320, 760, 580]]),
+        systemFont: sceneOf('system font\'s number', ['equip-1.png', 'equip-2.png'], [[0, 0, 20, 20]], 2),
+    };
+    const server = await serve(path.resolve(buildWeb));
+    const url = `http://127.0.0.1:${server.address().port}/index.html`;
+    const browser = await chromium.launch({
+        executablePath: findChromium(),
+        // Nothing of Chromium's own reaches out to the network.
+        args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+               '--disable-component-update', '--disable-sync'],
+    });
+    try {
+        // A page that holds the frame twice: 2000 wide less nothing, 1400 high less the line of text.
+        const viewport = { width: 2000, height: 1400 };
+        const context = await browser.newContext({ viewport });
+        const page = await context.newPage();
+        const errors = [];
+        page.on('pageerror', (e) => errors.push(e.message));
+        page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+        await page.goto(url);
+
+        // The title, and how long the page took to show it.
+        await page.waitForFunction(() => window.Module && Module.calledRun &&
+                                   Module.ccall('QuorvathState', 'string', [], []).includes('scene=Title'),
+                                   null, { polling: 'raf', timeout: kPatience });
+        const toTitle = await page.evaluate(() => performance.now());
+        console.log(`from the page's load to the title: ${Math.round(toTitle)} ms`);
+        const first = await state(page);
+        console.log(`state: ${first}`);
+        check(field(first, 'textures') === '16' && field(first, 'sounds') === '8' && field(first, 'fonts') === '1' &&
+              field(first, 'music') === '1', 'every picture, sound, the font and the music player are there');
+        // A document's title loses its trailing blank as the browser reads it.
+        check(await page.title() === 'Quorvath - T o r b a n -', `the page is titled as the window: "${await page.title()}"`);
+        const icons = await page.evaluate(() => Promise.all(Array.from(document.querySelectorAll('link[rel=icon]'),
+                                                                      async (l) => (await fetch(l.href)).ok)));
+        check(icons.length > 0 && icons.every(Boolean), `the game's icon is the page's (${icons.length} sizes)`);
+        const line = await page.textContent('#line');
+        check(line.startsWith('Mouse only:'), `under the frame, one line of how to play: "${line}"`);
+        await waitForScene(page, scenes.title);
+        await checkLayout(page, await screenshot(page, 'title'), scenes.title);
+        // How fast the game runs here, for the log: the clock's 60 a second
+        // is the frame clock's own rule, tested where time is not the machine's.
+        const rate = await page.evaluate(async () => {
+            const step = () => Number(Module.ccall('QuorvathState', 'string', [], []).match(/step=(\d+)/)[1]);
+            const s0 = step(), t0 = performance.now();
+            await new Promise((resolve) => setTimeout(resolve, 2000));
+            return (step() - s0) / ((performance.now() - t0) / 1000);
+        });
+        console.log(`steps per second on the title: ${rate.toFixed(1)}`);
+        // Smaller pages: the frame at factor 1, then shrunk to fit with its
+        // shape kept, as the desktop's window shows it.
+        for (const [width, height, factor] of [[1100, 700, 1], [700, 500, 0]]) {
+            const before = await page.evaluate(() => Module['canvas'].getBoundingClientRect().width);
+            await page.setViewportSize({ width, height });
+            // The game places the canvas when the page tells it of the new size.
+            const r = await page.waitForFunction((was) => {
+                const box = Module['canvas'].getBoundingClientRect(), p = document.getElementById('page').getBoundingClientRect();
+                return box.width !== was && { width: box.width, height: box.height, pageWidth: p.width, pageHeight: p.height };
+            }, before, { timeout: kPatience }).then((h) => h.jsonValue());
+            const fits = factor > 0 ? r.width === 960 * factor && r.height === 640 * factor
+                                    : r.width <= r.pageWidth && r.height <= r.pageHeight &&
+                                      (r.width === r.pageWidth || r.height === Math.floor(r.pageHeight)) &&
+                                      Math.abs(r.width / r.height - 1.5) < 0.01;
+            check(fits, `a page of ${r.pageWidth}x${r.pageHeight} shows the frame at ${r.width}x${r.height}` +
+                  (factor > 0 ? ` (factor ${factor})` : ' (shrunk)'));
+            if (factor === 1) await screenshot(page, 'title-factor-1');
+            else await screenshot(page, 'title-shrunk');
+        }
+        await page.setViewportSize(viewport);
+        // A player's browser holds the page's sound back until the first click
+        // or key; this Chromium does not, so it is made to, as the page is
+        // written for.
+        const before = await page.evaluate(async () => {
+            await Module.SDL2.audioContext.suspend();
+            return Module.SDL2.audioContext.state;
+        });
+        check(before === 'suspended', `no sound before the first click (the audio is ${before})`);
+
+        // What the mixer sends the speakers, listened to from here on.
+        await page.evaluate(() => {
+            const audio = Module.SDL2.audio, context = Module.SDL2.audioContext;
+            const analyser = context.createAnalyser();
+            analyser.fftSize = 2048;
+            audio.scriptProcessorNode.connect(analyser);
+            const samples = new Float32Array(analyser.fftSize);
+            window.quorvathLoudest = 0;  // set back to 0 to listen afresh
+            const listen = () => {
+                analyser.getFloatTimeDomainData(samples);
+                for (const s of samples) window.quorvathLoudest = Math.max(window.quorvathLoudest, Math.abs(s));
+                requestAnimationFrame(listen);
+            };
+            requestAnimationFrame(listen);
+        });
+
+        // Start: the button's confirmation sound is heard, the news comes in.
+        await clickLogical(page, 170, 240);
+        await waitForState(page, 'a game to start', (l) => field(l, 'scene') === 'Kingdom');
+        check(await page.evaluate(() => Module.SDL2.audioContext.state) === 'running', 'the first click started the sound');
+        await page.waitForFunction(() => window.quorvathLoudest > 0.01, null, { timeout: kPatience }).catch(() => {});
+        const loudest = await page.evaluate(() => window.quorvathLoudest);
+        check(loudest > 0.01, `the start button's sound reached the speakers (peak ${loudest.toFixed(3)})`);
+        await waitForScene(page, scenes.news);
+        await screenshot(page, 'news');
+
+        // The news clicked away; the first hero comes before the king.
+        await clickLogical(page, 240, 160);
+        await waitForState(page, 'the first audience', (l) => field(l, 'visit') === 'Audience');
+        await waitForScene(page, scenes.audience);
+        await screenshot(page, 'audience');
+        const waiting = Number(field(await state(page), 'waiting'));
+
+        // The merchant: his shelf, and his tune from its rendering, heard
+        // once the bag's sound has died away; sent away again.
+        await clickLogical(page, 445, 245);
+        await waitForState(page, 'the merchant', (l) => field(l, 'visit') === 'Shop');
+        await waitForScene(page, scenes.shop);
+        await screenshot(page, 'shop');
+        const shopAt = Number(field(await state(page), 'step'));
+        await waitForState(page, 'the bag\'s sound to end', (l) => Number(field(l, 'step')) >= shopAt + 30);
+        await page.evaluate(() => { window.quorvathLoudest = 0; });
+        await waitForState(page, 'a second of the shop', (l) => Number(field(l, 'step')) >= shopAt + 90);
+        const tune = await page.evaluate(() => window.quorvathLoudest);
+        check(tune > 0.01, `the shop's tune is heard (peak ${tune.toFixed(3)} over a second without effects)`);
+        await clickLogical(page, 432, 240);
+        await waitForState(page, 'the audience after the merchant', (l) => field(l, 'visit') === 'Audience');
+        await waitForScene(page, { ...scenes.audience, name: 'audience buttons after the merchant' });
+
+        // The equip bar opened and closed again.
+        // Sortie: the hero walks out onto the road and the next one comes in.
+        await clickLogical(page, 392, 192);
+        await waitForState(page, 'the hero to walk out', (l) => field(l, 'visit') === 'WalkOut');
+        await waitForState(page, 'the next hero', (l) => field(l, 'visit') === 'Audience' &&
+                           Number(field(l, 'waiting')) === waiting - 1);
+        await waitForScene(page, { ...scenes.audience, name: 'next audience' });
+        await screenshot(page, 'sortie');
+
+        const cdp = await context.newCDPSession(page);
+        await checkHiddenPage(page, cdp);
+
+        // Escape ends the game at once; the page says so.
+        await page.keyboard.press('Escape');
+        await page.waitForFunction(() => document.getElementById('line').textContent.includes('ended'), null,
+                                   { timeout: kPatience }).catch(() => {});
+        check((await page.textContent('#line')).includes('ended'), 'Escape ended the game');
+        await screenshot(page, 'ended');
+        check(errors.length === 0, `no errors on the page${errors.length ? ': ' + errors.join(' | ') : ''}`);
+    } finally {
+        await browser.close();
+        server.close();
+    }
+    console.log(failures === 0 ? 'the browser build played as the desktop does' : `${failures} checks failed`);
+    process.exit(failures === 0 ? 0 : 1);
+}
+
+main().catch((e) => {
+    console.error(`FAIL: ${e.message}`);
+    process.exit(1);
+});
