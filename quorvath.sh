@@ -63,13 +63,13 @@ configure_player_build() {
 
 # The browser build in build-web/: the desktop build in build/ makes the
 # pictures, sounds, icons and the tunes' renderings, build-web-deps/ keeps
-# the libraries built for the browser.
-build_web() {
+# the libraries built for the browser. Options go to its CMake.
+build_web() {  # [CMAKE OPTION...]
     configure_player_build
     cmake --build build -j "$(nproc)" --target textures sounds menu_icons web_music
     tools/web/deps.sh build-web-deps
     emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DQUORVATH_WEB_PREFIX="$PWD/build-web-deps/prefix" -DQUORVATH_NATIVE_BUILD="$PWD/build" >/dev/null
+        -DQUORVATH_WEB_PREFIX="$PWD/build-web-deps/prefix" -DQUORVATH_NATIVE_BUILD="$PWD/build" "$@" >/dev/null
     cmake --build build-web -j "$(nproc)"
 }
 
@@ -121,7 +121,7 @@ cmd_test() {
     (cd build-sanitize && ctest --output-on-failure -j "$(nproc)") || status=1
     # Last, the browser build played in headless Chromium.
     if [ $web = 1 ]; then
-        if wait "$web_libraries" && build_web; then
+        if wait "$web_libraries" && build_web -DQUORVATH_WERROR=ON; then
             (cd build-web && ctest --output-on-failure) || status=1
         else
             tail -n 30 build-web-deps/build.log >&2

@@ -364,8 +364,11 @@ async function main() {
         });
         console.log(`steps per second on the title: ${rate.toFixed(1)}`);
         // Smaller pages: the frame at factor 1, then shrunk to fit with its
-        // shape kept, as the desktop's window shows it.
-        for (const [width, height, factor] of [[1100, 700, 1], [700, 500, 0]]) {
+        // shape kept, as the desktop's window shows it; then the first page
+        // again, waited for like the others: the page tells the game of its
+        // size only when it next lays itself out, and a click placed before
+        // that would land where the shrunk frame stood.
+        for (const [width, height, factor] of [[1100, 700, 1], [700, 500, 0], [viewport.width, viewport.height, 2]]) {
             const before = await page.evaluate(() => Module['canvas'].getBoundingClientRect().width);
             await page.setViewportSize({ width, height });
             // The game places the canvas when the page tells it of the new size.
@@ -380,9 +383,8 @@ async function main() {
             check(fits, `a page of ${r.pageWidth}x${r.pageHeight} shows the frame at ${r.width}x${r.height}` +
                   (factor > 0 ? ` (factor ${factor})` : ' (shrunk)'));
             if (factor === 1) await screenshot(page, 'title-factor-1');
-            else await screenshot(page, 'title-shrunk');
+            else if (factor === 0) await screenshot(page, 'title-shrunk');
         }
-        await page.setViewportSize(viewport);
         // A player's browser holds the page's sound back until the first click
         // or key; this Chromium does not, so it is made to, as the page is
         // written for.
