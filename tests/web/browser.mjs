@@ -260,7 +260,7 @@ async function checkHiddenPage(page, cdp) {
         window.quorvathFrames = [];
         const sample = () => {
             const line = Module.ccall('QuorvathState', 'string', [], []);
-            window.quorvathFrames.push(Number(line.match(/step=(\d+)/)[1]));
+            window.quorvathFrames.push({ step: Number(line.match(/step=(\d+)/)[1]), at: performance.now() });
             requestAnimationFrame(sample);
         };
         requestAnimationFrame(sample);
@@ -278,13 +278,19 @@ async function checkHiddenPage(page, cdp) {
     await waitForState(page, 'the shown page to run again', (l) => field(l, 'active') === '1');
     await page.waitForTimeout(1000);
     const frames = await page.evaluate((from) => window.quorvathFrames.slice(from), framesBefore);
+    // The clock runs at most two steps a display frame, and no more than the
+    // time that passed allows: 60 a second, and at most one step's worth it
+    // held before, and one for rounding. Time away caught up would be five
+    // steps more. Slow display frames on a busy machine give more steps a
+    // frame, never more than their time.
     let burst = 0;
-    for (let i = 1; i < frames.length; i++) burst = Math.max(burst, frames[i] - frames[i - 1]);
-    const firstFrames = frames.length > 4 ? frames[4] - frames[0] : -1;
+    for (let i = 1; i < frames.length; i++) burst = Math.max(burst, frames[i].step - frames[i - 1].step);
+    const firstFrames = frames.length > 4 ? frames[4].step - frames[0].step : -1;
+    const allowed = frames.length > 4 ? Math.floor((frames[4].at - frames[0].at) * 60 / 1000) + 2 : 0;
     check(whileHidden === 0, `no steps while the page was hidden for 3 s (${whileHidden})`);
-    check(burst <= 2 && firstFrames >= 0 && firstFrames <= 6,
+    check(burst <= 2 && firstFrames >= 0 && firstFrames <= allowed,
           `no burst of steps when the page is shown again: at most ${burst} per display frame, ` +
-          `${firstFrames} in its first four frames`);
+          `${firstFrames} in its first four frames (their time allows ${allowed})`);
 
     // Another window takes the focus: the page stands still, shown all the
     // while, and goes on when it has the focus again.
