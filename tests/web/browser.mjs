@@ -442,9 +442,15 @@ async function main() {
         const shopAt = Number(field(await state(page), 'step'));
         await waitForState(page, 'the bag\'s sound to end', (l) => Number(field(l, 'step')) >= shopAt + 30);
         await page.evaluate(() => { window.quorvathLoudest = 0; });
+        // Listened to for a second of the game's time at least, and on a busy
+        // machine, where the page's sound may come late, for up to ten.
         await waitForState(page, 'a second of the shop', (l) => Number(field(l, 'step')) >= shopAt + 90);
-        const tune = await page.evaluate(() => window.quorvathLoudest);
-        check(tune > 0.01, `the shop's tune is heard (peak ${tune.toFixed(3)} over a second without effects)`);
+        let tune = await page.evaluate(() => window.quorvathLoudest);
+        for (let step = shopAt + 90; tune <= 0.01 && step < shopAt + 600; step += 30) {
+            await waitForState(page, 'more of the shop', (l) => Number(field(l, 'step')) >= step + 30);
+            tune = await page.evaluate(() => window.quorvathLoudest);
+        }
+        check(tune > 0.01, `the shop's tune is heard (peak ${tune.toFixed(3)}, the bag's sound over)`);
         await clickLogical(page, 432, 240);
         await waitForState(page, 'the audience after the merchant', (l) => field(l, 'visit') === 'Audience');
         await waitForScene(page, { ...scenes.audience, name: 'audience buttons after the merchant' });
