@@ -199,18 +199,10 @@ void PrintSlowest(const char* what, const std::vector<double>& times) {
                  SceneName(stepScenes[i]), stepCalls[i]);
 }
 
-// Plays the game kPlays times, all but the last in a process of its own
-// that starts from the same state, and keeps per step the least time of
-// all plays: the game is the same every time (same seed, same player), so
-// the least time leaves out what other processes took from this one.
-bool Prepare() {
-    if (prepared) return preparedOk;
-    prepared = true;
-    // The game's pictures lie beside the executable, wherever it is started from.
-    std::error_code error;
-    std::filesystem::current_path(std::filesystem::read_symlink("/proc/self/exe", error).parent_path(), error);
-    if (!HeadlessStart(1) || !SdlReplayStart()) return false;
-    // Every frame drawn whole, as it comes: what is timed is the rasteriser.
+// Starts the game's services for one play, every frame drawn whole, as it
+// comes: what is timed is the rasteriser.
+bool StartPlay() {
+    if (!HeadlessStart(1)) return false;
     SetPartialRedraw(false);
     // Timing a frame of holes would flatter the rasteriser.
     for (int slot : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 16}) {
@@ -219,18 +211,37 @@ bool Prepare() {
             return false;
         }
     }
+    return true;
+}
+
+// Plays the game kPlays times, all but the last in a process of its own,
+// and keeps per step the least time of all plays: the game is the same
+// every time (same seed, same player), so the least time leaves out what
+// other processes took from this one. Each process is forked before any
+// service starts and starts its own: a fork keeps only the thread that
+// forked, and the synthesiser's thread would be missing from the child.
+bool Prepare() {
+    if (prepared) return preparedOk;
+    prepared = true;
+    // The game's pictures lie beside the executable, wherever it is started from.
+    std::error_code error;
+    std::filesystem::current_path(std::filesystem::read_symlink("/proc/self/exe", error).parent_path(), error);
     void* shared = mmap(nullptr, sizeof(PlayTimes) * kPlays, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (shared == MAP_FAILED) return false;
     plays = static_cast<PlayTimes*>(shared);
     for (int play = 0; play + 1 < kPlays; ++play) {
+        std::fflush(nullptr);
         const pid_t child = fork();
         if (child == 0) {
+            if (!StartPlay()) _exit(1);
             PlayOneGame(plays[play]);
+            HeadlessStop();
             _exit(0);
         }
         int status = 0;
         if (child < 0 || waitpid(child, &status, 0) != child || status != 0) return false;
     }
+    if (!StartPlay() || !SdlReplayStart()) return false;
     PlayOneGame(plays[kPlays - 1]);
     for (int play = 0; play < kPlays; ++play) {
         if (plays[play].steps != stepsPlayed) return false;  // not the same game
