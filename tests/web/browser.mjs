@@ -308,15 +308,16 @@ async function checkHiddenPage(page, cdp) {
 
 async function main() {
     fs.mkdirSync(outDir, { recursive: true });
-    // The title without its parade, the band of the opening news over the
-    // frozen road (the clouds drift on, the king dozes off), the buttons of
+    // The title without its parade (the walkers' hats reach up to row 296,
+    // where the three frames need not show one but a screenshot may), the
+    // band of the opening news over the frozen road (the clouds drift on, the king dozes off), the buttons of
     // an audience, the merchant's shelf of a new game, and the equip bar with the storehouse of a new game and
     // the one number the system font draws, top left. That number is SDL_ttf's
     // and FreeType's, whose build for the browser gives an anti-aliased edge
     // a step lighter or darker now and then (with or without HarfBuzz); every
     // pixel of our own rasteriser is the same to the bit.
     const scenes = {
-        title: sceneOf('title', ['title-1.png', 'title-2.png', 'title-3.png'], [[0, 0, 960, 300], [0, 470, 960, 640]]),
+        title: sceneOf('title', ['title-1.png', 'title-2.png', 'title-3.png'], [[0, 0, 960, 296], [0, 470, 960, 640]]),
         news: sceneOf('opening news', ['news-1.png', 'news-2.png'], [[0, 120, 960, 200]]),
         audience: sceneOf('audience buttons', ['audience-1.png', 'audience-2.png'], [[620, 330, 960, 560]]),
         shop: sceneOf('merchant\'s shelf', ['shop-1.png', 'shop-2.png'], [[290, 30, 930, 420]]),
