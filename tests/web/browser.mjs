@@ -457,6 +457,15 @@ async function main() {
         await waitForScene(page, { ...scenes.audience, name: 'audience buttons after the merchant' });
 
         // The equip bar opened and closed again.
+        await clickLogical(page, 336, 192);
+        await waitForState(page, 'the equip bar', (l) => field(l, 'visit') === 'EquipOpen');
+        await waitForScene(page, scenes.equip);
+        await waitForScene(page, scenes.systemFont);
+        await screenshot(page, 'equip');
+        await clickLogical(page, 377, 85);
+        await waitForState(page, 'the audience again', (l) => field(l, 'visit') === 'Audience');
+        await waitForScene(page, { ...scenes.audience, name: 'audience buttons after the equip bar' });
+
         // Sortie: the hero walks out onto the road and the next one comes in.
         await clickLogical(page, 392, 192);
         await waitForState(page, 'the hero to walk out', (l) => field(l, 'visit') === 'WalkOut');
