@@ -188,9 +188,7 @@ window_by F11 700 500
 # --- an inactive window uncovered by another shows its last frame again ---
 xmessage -name other "another window" &
 other=$!
-owid=""
-for _ in $(seq 100); do owid=$(xdotool search --name '^other$' 2>/dev/null | head -n 1); [ -n "$owid" ] && break; sleep 0.1; done
-[ -n "$owid" ] || fail "the other window did not appear"
+owid=$(find_game_window other) || exit 1
 xdotool windowmove "$owid" 1500 1200
 xdotool windowactivate "$owid" 2>/dev/null || xdotool windowfocus "$owid"
 wait_until "the game inactive" is "'(anonymous namespace)::shell'.active" false

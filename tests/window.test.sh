@@ -76,9 +76,7 @@ if game_readable; then
     # Another window takes the focus: no steps run, and none are caught up.
     xmessage -name other "other window" &
     other=$!
-    owid=""
-    for _ in $(seq 600); do owid=$(xdotool search --name '^other$' 2>/dev/null | head -n 1); [ -n "$owid" ] && break; sleep 0.1; done
-    [ -n "$owid" ] || fail "the other window did not appear"
+    owid=$(find_game_window other) || exit 1
     xdotool windowfocus "$owid"
     game_wait 60 "loss of the focus" game_is "'(anonymous namespace)::shell'.active" false
     a=$(game_value FrameCounter); sleep 5; b=$(game_value FrameCounter)

@@ -32,15 +32,16 @@ start_x11() {  # [SCREEN, as start_xvfb takes it]
     start_xvfb "$@"
 }
 
-# Prints the id of the game's window once it has appeared.
-find_game_window() {
-    local wid=""
+# Prints the id of the game's window, or of the window with the name
+# given, once it has appeared.
+find_game_window() {  # [NAME]
+    local name=${1:-$title} wid=""
     for _ in $(seq 600); do
-        wid=$(xdotool search --name "^${title}\$" 2>/dev/null | head -n 1)
+        wid=$(xdotool search --name "^${name}\$" 2>/dev/null | head -n 1)
         [ -n "$wid" ] && break
         sleep 0.1
     done
-    [ -n "$wid" ] || fail "no window titled '$title' appeared"
+    [ -n "$wid" ] || fail "no window titled '$name' appeared"
     echo "$wid"
 }
 
