@@ -20,6 +20,7 @@
 
 #include "platform/backend/audio.h"
 #include "platform/mixer.h"
+#include "platform/state_hash.h"
 
 namespace {
 
@@ -145,9 +146,9 @@ void QuietLog() {
 }
 
 uint64_t Fingerprint(const uint8_t* bytes, size_t size) {
-    uint64_t h = 14695981039346656037ull;  // FNV-1a
-    for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
-    return h;
+    StateHash h;
+    h.Bytes(bytes, size);
+    return h.value;
 }
 
 bool RanAway(uint64_t fingerprint) {
@@ -441,6 +442,7 @@ void Request(Synth* s, F change) {
 // Headless: asks for the next frames and waits until they are there, or
 // until the render has run away (false).
 bool Pull(Synth* s, int frames) {
+    if (s->finished.load()) return false;  // a thread that has ended renders nothing more
     s->pullFrames.store(std::min<int>(frames, kRingBlocks * kBlockFrames));
     s->wake.release();
     if (AcquireSoon(s->delivered)) return true;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/backend/music_synth.h"
+#include "platform/midi.h"
 #include "platform/mixer.h"
 
 namespace {
@@ -41,9 +42,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
-    const std::vector<uint8_t> midi((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> midi((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Mended as the game mends every piece before the synthesiser sees it.
+    midi.resize(MendMidiFile(midi.data(), midi.size()));
     if (midi.empty()) {
-        std::fprintf(stderr, "quorvath-musicrender: cannot read %s\n", argv[1]);
+        std::fprintf(stderr, "quorvath-musicrender: cannot read %s, or it holds nothing playable\n", argv[1]);
         return 1;
     }
     // As in a headless run, the synthesiser renders each block when it is

@@ -158,7 +158,6 @@ bool HeadlessStart(uint32_t seed) {
     audioCapture.clear();
     capturingAudio = false;  // each run starts its capture afresh when it asks
     renderingAudio = true;
-    capturingAudio = false;
     SeedRandom(seed);
     SetMixerHeadless(true);  // no audio device: the steps render the mixer
     return StartGameServices(ReadScriptedMouse);
