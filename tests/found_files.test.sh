@@ -57,56 +57,26 @@ game=$!
 wid=$(find_game_window) || exit 1
 xdotool windowfocus --sync "$wid"
 
-value() { gdb -q -batch -p "$game" -ex "print $1" 2>/dev/null | sed -n 's/^\$1 = //p'; }
-steps() { value FrameCounter | sed 's/[^0-9].*//'; }
-[ -n "$(steps)" ] || { echo "note: gdb cannot attach to the game here; the window was not tried"; exit 0; }
-alive() { kill -0 "$game" 2>/dev/null || fail "the game has ended $1: $(tail -n 3 "$work/game.err")"; }
-# A click at a logical point, pressed for a tenth of a second.
-click() {
-    xdotool mousemove --window "$wid" $(($1 * 2)) $(($2 * 2)) mousedown 1
-    sleep 0.1
-    xdotool mouseup 1
-}
-wait_for() {  # WHAT TEST...
-    local what=$1
-    shift
-    for _ in $(seq 120); do
-        alive "$what"
-        "$@" && return 0
-        sleep 0.25
-    done
-    fail "no $what"
-}
-wait_steps() {  # N WHAT
-    local from now
-    from=$(steps)
-    for _ in $(seq 300); do
-        alive "$2"
-        now=$(steps)
-        [ $(((now - from + 65536) % 65536)) -ge "$1" ] && return 0
-        sleep 0.1
-    done
-    fail "the game did not run $1 steps $2 (it stands at $now)"
-}
-scene_is() { [ "$(value Scene)" = "SceneId::$1" ]; }
+game_err="$work/game.err"
+game_readable || { echo "note: gdb cannot attach to the game here; the window was not tried"; exit 0; }
 # Into the kingdom, the opening news clicked away when it comes, and the
 # merchant called: the shop starts its tune.
 in_shop() {
-    [ "$(value Campaign.VisitStage)" = "Visit::Shop" ] && return 0
-    click 240 20
-    click 433 235
+    game_is Campaign.VisitStage Visit::Shop && return 0
+    game_click 240 20
+    game_click 433 235
     return 1
 }
-wait_for "title" scene_is Title
-click 170 240
-wait_for "kingdom after the start button" scene_is Kingdom
-wait_for "merchant's shop" in_shop
-wait_steps 300 "with the tune playing in the shop"
+game_wait 60 "title with its buttons" game_title_ready
+game_click 170 240
+game_wait 60 "kingdom after the start button" game_is Scene SceneId::Kingdom
+game_wait 120 "merchant's shop" in_shop
+game_wait_steps 300
 # The rate, for the record, over five seconds the game is left alone in
 # (every look with gdb stops it for a moment).
-from=$(steps)
+from=$(game_value FrameCounter)
 sleep 5
-echo "window: $(( ($(steps) - from + 65536) % 65536 )) steps in 5 s in the shop with the tune"
+echo "window: $(game_steps_since "$from") steps in 5 s in the shop with the tune"
 heard=$(tr -d '\0' <"$work/window.raw" | wc -c)
 [ "$heard" -eq 0 ] || fail "something was heard in the window: $heard bytes are not silence"
 echo "window: the tune was not heard and the game went on"

@@ -51,7 +51,6 @@ whiteness() {
         -fill black +opaque white -format '%[fx:mean]' info:
 }
 # The game's own moments.
-title_ready() { game_is Scene SceneId::Title && game_is SceneStage 1; }
 news_at_rest() { [ "$(game_value NewsBanner.state NewsBanner.position | tr '\n' ' ')" = "1 0 " ]; }
 no_news() { game_is NewsBanner.state 0; }
 # The kingdom must stand all the way: a lost kingdom ends the test at once,
@@ -97,7 +96,7 @@ hero_in_a_fight() {
         [ "$(game_value "UnitPool[$hero].exp + UnitPool[$hero].level + UnitPool[$hero].maxHp - UnitPool[$hero].hp")" -gt 1 ] 2>/dev/null
 }
 
-game_wait 120 "title with its buttons" title_ready
+game_wait 120 "title with its buttons" game_title_ready
 shot title
 echo "screenshot: $build/play_title.png"
 # The check of the audience's buttons tells a screen without them.

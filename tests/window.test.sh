@@ -47,7 +47,7 @@ check_rate() {  # WHAT FIRST SECOND [keeps-up]
 
 xdotool windowfocus "$wid"
 if game_readable; then
-    game_wait 120 "title with its buttons" eval 'game_is Scene SceneId::Title && game_is SceneStage 1'
+    game_wait 120 "title with its buttons" game_title_ready
 else
     echo "note: gdb cannot attach here; the game's state is not read"
     sleep 2

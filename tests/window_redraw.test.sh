@@ -19,20 +19,7 @@ cleanup() {
     rm -rf "$tmp"
 }
 
-value() { gdb -q -batch -p "$game" -ex "print $1" 2>/dev/null | sed -n 's/^\$1 = //p'; }
-wait_until() {  # WHAT TEST...: the limit guards against a hang only
-    local what=$1
-    shift
-    for _ in $(seq 300); do
-        kill -0 "$game" 2>/dev/null || fail "the game has ended: $(tail -n 3 "$tmp/game.err")"
-        "$@" && return 0
-        sleep 0.2
-    done
-    fail "no $what"
-}
-title_ready() { [ "$(value '(int)Scene')" = 3 ] && [ "$(value SceneStage)" = 1 ]; }
-options_shown() { [ "$(value '(int)Scene')" = 6 ]; }
-steps_past() { [ "$(value FrameCounter)" -ge "$1" ] 2>/dev/null; }
+game_err="$tmp/game.err"
 
 # At the start of the next step: the framebuffer as a picture, and the
 # window captured while the game stands still there.
@@ -54,7 +41,7 @@ compare_window() {  # NAME SCALE
     cp "$tmp/window.png" "$build/window-redraw-$name.png"
     [ "$differing" = 0 ] && [ "$squares" = 0 ] ||
         fail "$name: the window differs from the game's frame in $differing pixels ($squares off their squares)"
-    echo "$name at scale $k: the window shows the game's frame to the pixel (step $(value FrameCounter))"
+    echo "$name at scale $k: the window shows the game's frame to the pixel (step $(game_value FrameCounter))"
 }
 
 for screen in 1280x800x24 2000x1400x24; do
@@ -64,20 +51,17 @@ for screen in 1280x800x24 2000x1400x24; do
     game=$!
     wid=$(find_game_window) || exit 1
     xdotool windowfocus "$wid"
-    [ -n "$(value FrameCounter)" ] || fail "gdb cannot read the game's state here (ptrace not allowed?)"
+    game_readable || fail "gdb cannot read the game's state here (ptrace not allowed?)"
     k=1
     [ "$screen" = 2000x1400x24 ] && k=2
-    wait_until "title with its buttons" title_ready
-    start=$(value FrameCounter)
-    wait_until "120 more steps on the title" steps_past $((start + 120))
+    game_wait 60 "title with its buttons" game_title_ready
+    game_wait_steps 120
     compare_window "title-$k" "$k"
-    # The options button, the middle one of the title's row.
-    xdotool mousemove --window "$wid" $(((208 + 24) * 2 * k)) $(((224 + 24) * 2 * k)) mousedown 1
-    sleep 0.1
-    xdotool mouseup 1
-    wait_until "options screen" options_shown
-    start=$(value FrameCounter)
-    wait_until "120 more steps on the options screen" steps_past $((start + 120))
+    # The options button, the middle one of the title's row (game_click
+    # doubles the point for the frame; k more for the window's scale).
+    game_click $(((208 + 24) * k)) $(((224 + 24) * k))
+    game_wait 60 "options screen" game_is Scene SceneId::OptionsScreen
+    game_wait_steps 120
     compare_window "options-$k" "$k"
     kill "$game" 2>/dev/null
     wait "$game" 2>/dev/null

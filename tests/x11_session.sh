@@ -74,6 +74,9 @@ game_readable() { need gdb && [ -n "$(game_value FrameCounter)" ]; }
 #   game_is Scene SceneId::Title
 game_is() { [ "$(game_value "$1")" = "$2" ]; }
 
+# Whether the title has come in with its buttons, so that a click counts.
+game_title_ready() { game_is Scene SceneId::Title && game_is SceneStage 1; }
+
 # Fails unless the game still runs, with the end of its standard error when
 # the caller keeps it in $game_err.
 game_alive() {
