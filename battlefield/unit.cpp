@@ -11,6 +11,12 @@
 
 Unit UnitPool[kUnitPoolSize];
 int32_t WaitingQueue[kWaitingQueueSize];
+
+int WaitingHeroCount() {
+    int n = 0;
+    while (n < kWaitingQueueSize && WaitingQueue[n] != -1) ++n;
+    return n;
+}
 uint8_t NameUsed[kGivenNameCount];
 UnitsRecord Units;
 

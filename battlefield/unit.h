@@ -99,6 +99,7 @@ struct Unit {
 
 extern Unit UnitPool[kUnitPoolSize];
 extern int32_t WaitingQueue[kWaitingQueueSize];  // slots, -1 marks an empty place
+int WaitingHeroCount();                            // the places taken, from the front
 extern uint8_t NameUsed[kGivenNameCount];
 
 // The pool's own counters.

@@ -189,15 +189,12 @@ void OnDisplayFrame() {
 // headless runner's state line gives them, and whether steps run.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* QuorvathState() {
     static std::string line;
-    int waiting = 0, sounds = 0, textures = 0;
-    while (waiting < kWaitingQueueSize && WaitingQueue[waiting] != -1) ++waiting;
-    for (int slot = 0; slot < kSoundSlotCount; ++slot) sounds += SoundLoaded(slot);
-    for (int slot = 0; slot < kTextureSlotCount; ++slot) textures += TextureLoaded(slot);
+    const ServiceCounts s = CountServices();
     char text[256];
     std::snprintf(text, sizeof text,
                   "step=%ld scene=%s waiting=%d visit=%s sounds=%d music=%d fonts=%d textures=%d active=%d",
-                  shell.stepsRun, SceneName(Scene), waiting, VisitStageName(Campaign.VisitStage), sounds,
-                  MusicReady(), SystemFontsReady(), textures, Active());
+                  shell.stepsRun, SceneName(Scene), WaitingHeroCount(), VisitStageName(Campaign.VisitStage),
+                  s.sounds, s.music, s.fonts, s.textures, Active());
     line = text;
     return line.c_str();
 }

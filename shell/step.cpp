@@ -46,3 +46,12 @@ void StopGameServices() {
     ReleaseSystemFonts();
     ReleaseGraphics();
 }
+
+ServiceCounts CountServices() {
+    ServiceCounts counts;
+    for (int slot = 0; slot < kSoundSlotCount; ++slot) counts.sounds += SoundLoaded(slot);
+    for (int slot = 0; slot < kTextureSlotCount; ++slot) counts.textures += TextureLoaded(slot);
+    counts.music = MusicReady();
+    counts.fonts = SystemFontsReady();
+    return counts;
+}

@@ -20,3 +20,14 @@ void RestoreDrawingSurface();
 
 // Music, sound, input, the system fonts, graphics.
 void StopGameServices();
+
+// What could start, for the state lines of the runner and the page:
+// effect slots holding a sound, whether music and the system fonts are
+// ready, texture slots holding a picture.
+struct ServiceCounts {
+    int sounds = 0;
+    bool music = false;
+    bool fonts = false;
+    int textures = 0;
+};
+ServiceCounts CountServices();

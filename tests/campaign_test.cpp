@@ -167,9 +167,7 @@ TEST(Campaign, RecruitingCostsMoreEachTimeUntilGoldRunsShort) {
     // The recruits are set up on their first field step and queue up.
     ASSERT_TRUE(CloseShop());
     GameDriver::Steps(3);
-    int queued = 0;
-    while (queued < kWaitingQueueSize && WaitingQueue[queued] != -1) ++queued;
-    EXPECT_EQ(queued, 9);
+    EXPECT_EQ(WaitingHeroCount(), 9);
 }
 
 // With every unit slot taken there is nobody the merchant can bring: the

@@ -106,12 +106,6 @@ int HeroCount() {
     return n;
 }
 
-int WaitingCount() {
-    int n = 0;
-    while (n < kWaitingQueueSize && WaitingQueue[n] != -1) ++n;
-    return n;
-}
-
 // The centre of a listed icon in a ButtonRow whose corner is (x, y).
 bool RowIconCentre(int32_t icon, float x, float y, int* cx, int* cy) {
     int32_t shown = 0;
@@ -221,7 +215,7 @@ int32_t ItemToEquip(const Unit& hero) {
 }
 
 bool NobodyWaitingWantsGear() {
-    for (int i = 0; i < WaitingCount(); ++i) {
+    for (int i = 0; i < WaitingHeroCount(); ++i) {
         const Unit* hero = UnitAt(WaitingQueue[i]);
         if (hero && hero->ready && ItemToEquip(*hero) >= 0) return false;
     }
@@ -329,7 +323,7 @@ bool EquipBarDone() { return EquipBarSettled() && GearForVisitor() < 0; }
 bool AudienceShown() { return Visiting(Visit::Audience) && Playing(); }
 bool VisitorWantsGear() { return AudienceShown() && GearForVisitor() >= 0; }
 bool AudienceAndShopping() { return AudienceShown() && WantedShelfSlot() >= 0; }
-bool CrowdWaiting() { return AudienceShown() && WaitingCount() >= kChargeCrowd && NobodyWaitingWantsGear(); }
+bool CrowdWaiting() { return AudienceShown() && WaitingHeroCount() >= kChargeCrowd && NobodyWaitingWantsGear(); }
 
 bool ThroneQuiet() {
     return Visiting(Visit::Idle) || Visiting(Visit::WalkIn) || Visiting(Visit::WalkOut);

@@ -322,8 +322,7 @@ void AppendBattlefield(std::ostringstream& line) {
 
 // The campaign: phase, story, the day, gold, the throne and the storehouse.
 void AppendCampaign(std::ostringstream& line) {
-    int waiting = 0;
-    while (waiting < kWaitingQueueSize && WaitingQueue[waiting] != -1) ++waiting;
+    const int waiting = WaitingHeroCount();
     int store = 0;
     for (int32_t count : Storehouse) store += count;
     line << " phase=" << CampaignPhaseName(Campaign.phase) << " story=" << Campaign.storyStage
@@ -336,11 +335,8 @@ void AppendCampaign(std::ostringstream& line) {
 // sound, whether music and the system fonts are ready, and texture slots
 // holding a picture.
 void AppendServices(std::ostringstream& line) {
-    int sounds = 0, textures = 0;
-    for (int slot = 0; slot < kSoundSlotCount; ++slot) sounds += SoundLoaded(slot);
-    for (int slot = 0; slot < kTextureSlotCount; ++slot) textures += TextureLoaded(slot);
-    line << " sounds=" << sounds << " music=" << MusicReady() << " fonts=" << SystemFontsReady()
-         << " textures=" << textures;
+    const ServiceCounts s = CountServices();
+    line << " sounds=" << s.sounds << " music=" << s.music << " fonts=" << s.fonts << " textures=" << s.textures;
 }
 
 }  // namespace
