@@ -5,9 +5,12 @@
 #                           every test again built with the sanitizers, then the browser build's test
 #   ./quorvath.sh package   build the Debian package build/quorvath_<version>_<arch>.deb
 #   ./quorvath.sh web       build the game for a browser into build-web/ (serve it, open index.html)
+#   ./quorvath.sh windows   build the game for 64-bit Windows into build-windows/, with its zip
+#                           and its installer
 #
-# The test command ends with the browser build played in headless Chromium;
-# QUORVATH_WEB_TEST=0 leaves that out.
+# The test command ends with the browser build played in headless Chromium
+# and the Windows build played under Wine; QUORVATH_WEB_TEST=0 and
+# QUORVATH_WINDOWS_TEST=0 leave them out.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -31,6 +34,13 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils
 WEB_PACKAGES=(emscripten ninja-build dpkg-dev libstb-dev sox)
 # Its test: Debian's chromium, driven from node with playwright-core from npm.
 WEB_TEST_PACKAGES=(chromium)
+# The Windows build, beside a desktop build that makes its data: Debian's
+# mingw-w64 (posix threads, for std::thread), Ninja and dpkg-source to build
+# SDL2, freetype and SDL2_ttf from Debian's sources (tools/windows/deps.sh),
+# stb and sox as for the browser, NSIS and zip for the downloads.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix ninja-build dpkg-dev libstb-dev sox nsis zip)
+# Its test: the game, its zip and its installer under Wine in Xvfb.
+WINDOWS_TEST_PACKAGES=(wine wine64 xvfb openbox xdotool x11-utils imagemagick sox unzip)
 
 install_missing() {  # PACKAGE...
     local missing=()
@@ -71,6 +81,19 @@ build_web() {  # [CMAKE OPTION...]
     emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DQUORVATH_WEB_PREFIX="$PWD/build-web-deps/prefix" -DQUORVATH_NATIVE_BUILD="$PWD/build" "$@" >/dev/null
     cmake --build build-web -j "$(nproc)"
+}
+
+# The Windows build in build-windows/: the desktop build in build/ makes the
+# pictures, sounds, the icon and the tunes' renderings, build-windows-deps/
+# keeps the libraries built for Windows. Options go to its CMake.
+build_windows() {  # [CMAKE OPTION...]
+    configure_player_build
+    cmake --build build -j "$(nproc)" --target textures sounds windows_icon web_music
+    tools/windows/deps.sh build-windows-deps
+    cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$PWD/tools/windows/mingw64.cmake" \
+        -DQUORVATH_WINDOWS_PREFIX="$PWD/build-windows-deps/prefix" -DQUORVATH_NATIVE_BUILD="$PWD/build" "$@" >/dev/null
+    cmake --build build-windows -j "$(nproc)" --target all windows_package
 }
 
 cmd_play() {
@@ -145,13 +168,22 @@ cmd_web() {
     echo "and open http://127.0.0.1:8000/ in a browser."
 }
 
+cmd_windows() {
+    install_missing "${PLAY_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
+    build_windows
+    echo
+    echo "The game for Windows is in build-windows/:"
+    ls build-windows/Quorvath-*-win64.zip build-windows/Quorvath-*-setup.exe
+}
+
 case "${1:-play}" in
     play) cmd_play ;;
     test) cmd_test ;;
     package) cmd_package ;;
     web) cmd_web ;;
+    windows) cmd_windows ;;
     *)
-        echo "usage: $0 play|test|package|web" >&2
+        echo "usage: $0 play|test|package|web|windows" >&2
         exit 2
         ;;
 esac

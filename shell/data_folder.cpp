@@ -18,11 +18,13 @@ bool HoldsData(const fs::path& folder) {
 
 }  // namespace
 
+fs::path Utf8Path(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+
 std::string FindDataFolder(const std::string& executableDir) {
-    fs::path beside = fs::path(executableDir).lexically_normal();
+    fs::path beside = Utf8Path(executableDir).lexically_normal();
     if (!beside.has_filename()) beside = beside.parent_path();  // SDL ends the folder with a slash
-    if (HoldsData(beside)) return beside.string();
     const fs::path installed = (beside / ".." / kInstalledDataFolder).lexically_normal();
-    if (HoldsData(installed)) return installed.string();
-    return beside.string();
+    const fs::path& folder = !HoldsData(beside) && HoldsData(installed) ? installed : beside;
+    const std::u8string utf8 = folder.u8string();
+    return std::string(utf8.begin(), utf8.end());
 }

@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <string>
-#include <unistd.h>
+#include <system_error>
 
 #include "platform/backend/display.h"
 #include "platform/graphics.h"
@@ -70,7 +71,10 @@ void EnterDataFolder() {
     if (!base) return;
     const std::string folder = FindDataFolder(base);
     SDL_free(base);
-    if (chdir(folder.c_str()) != 0) std::fprintf(stderr, "quorvath: cannot enter %s\n", folder.c_str());
+    // The folder is UTF-8 (SDL's), which Windows' narrow calls would misread.
+    std::error_code error;
+    std::filesystem::current_path(Utf8Path(folder), error);
+    if (error) std::fprintf(stderr, "quorvath: cannot enter %s\n", folder.c_str());
 }
 
 // The frame times the largest whole factor that the usable desktop holds
@@ -174,6 +178,11 @@ void HandleEvent(const SDL_Event& e) {
 // console's own display. False with one line of reason in `why`.
 bool OpenDisplay(char* why, int size) {
     const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+#ifdef _WIN32
+    // Windows always has its own display (Wine passes DISPLAY through, but
+    // a real Windows machine has no X11 to force).
+    if (!chosen || chosen[0] == 0) chosen = "windows";
+#endif
     if (chosen && chosen[0] != 0) {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
         std::snprintf(why, static_cast<size_t>(size), "cannot open a window with the %s driver: %s", chosen,

@@ -6,14 +6,32 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/graphics.h"
 
 namespace {
 
 // Debian's fonts-ipafont-gothic: a Gothic face like the one the game was drawn with.
+// Windows has no such font: the game ships it in font/ beside the executable.
+#ifdef _WIN32
+constexpr const char* kShippedFontFile = "font/ipag.ttf";
+#else
 constexpr const char* kFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
-const char* fontFile = kFontFile;
+#endif
+std::string fontFile;
+
+std::string DefaultFontFile() {
+#ifdef _WIN32
+    char* base = SDL_GetBasePath();  // UTF-8, ending with the separator
+    std::string path = base ? base : "";
+    SDL_free(base);
+    return path + kShippedFontFile;
+#else
+    return kFontFile;
+#endif
+}
+
 constexpr int kFontCount = 3;
 constexpr int kCachedTextSize = 1024;
 
@@ -30,7 +48,7 @@ bool ttfStarted = false;
 
 // The point size whose line height is closest to the wanted pixels.
 TTF_Font* OpenAtPixelHeight(int pixels) {
-    TTF_Font* font = TTF_OpenFont(fontFile, pixels);
+    TTF_Font* font = TTF_OpenFont(fontFile.c_str(), pixels);
     if (!font) return nullptr;
     for (int size = pixels; size > 1 && TTF_FontHeight(font) > pixels; --size) {
         if (TTF_SetFontSize(font, size - 1) != 0) break;
@@ -62,7 +80,7 @@ inline uint32_t BlendChannel(uint32_t src, uint32_t dst, uint32_t alpha) {
 
 }  // namespace
 
-void BackendSetFontFile(const char* path) { fontFile = path ? path : kFontFile; }
+void BackendSetFontFile(const char* path) { fontFile = path ? path : ""; }
 
 bool BackendOpenFonts(const int (&pixelHeights)[3]) {
     BackendCloseFonts();
@@ -70,12 +88,13 @@ bool BackendOpenFonts(const int (&pixelHeights)[3]) {
         if (TTF_Init() != 0) return false;
         ttfStarted = true;
     }
+    if (fontFile.empty()) fontFile = DefaultFontFile();
     for (int i = 0; i < kFontCount; ++i) {
         fonts[i].font = OpenAtPixelHeight(pixelHeights[i]);
         // Without the font the one system-font number is simply not drawn.
         if (!fonts[i].font) {
             std::fprintf(stderr, "quorvath: the font %s cannot be opened (%s): text in the system font is not drawn\n",
-                         fontFile, TTF_GetError());
+                         fontFile.c_str(), TTF_GetError());
             BackendCloseFonts();
             return false;
         }
