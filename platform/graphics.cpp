@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/backend/display.h"
+#include "platform/fill_words.h"
 #include "platform/redraw.h"
 
 namespace {
@@ -215,7 +216,7 @@ bool BeginFrame() {
     if (frameKept) {
         StartKeptFrame(framebuffer);  // the clear too waits for the end of the frame
     } else if (painting) {
-        for (uint32_t& pixel : framebuffer) pixel = 0xFF000000u;
+        FillWords(framebuffer, 0xFF000000u, std::size(framebuffer));
     }
     return true;
 }
