@@ -51,8 +51,9 @@ install_missing() {  # PACKAGE...
     local sudo=""
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
     echo "Installing: ${missing[*]}"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+    # Waiting, as long as another apt or dpkg holds its lock, rather than failing.
+    $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq "${missing[@]}"
 }
 
 configure() {  # DIR [CMAKE OPTION...]
@@ -111,11 +112,13 @@ cmd_package() {
 }
 
 cmd_test() {
-    # The browser build's test (QUORVATH_WEB_TEST=0 leaves it out) installs
-    # with everything else.
-    local web=1 packages=("${PLAY_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${TEST_PACKAGES[@]}")
+    # The browser build's test and the Windows build's (QUORVATH_WEB_TEST=0
+    # and QUORVATH_WINDOWS_TEST=0 leave them out) install with everything else.
+    local web=1 windows=1 packages=("${PLAY_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${TEST_PACKAGES[@]}")
     [ "${QUORVATH_WEB_TEST:-1}" = 0 ] && web=0
+    [ "${QUORVATH_WINDOWS_TEST:-1}" = 0 ] && windows=0
     [ $web = 1 ] && packages+=("${WEB_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}")
+    [ $windows = 1 ] && packages+=("${WINDOWS_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}")
     install_missing "${packages[@]}"
     # npm comes with some systems' nodejs, on others as Debian's npm.
     [ $web = 1 ] && ! command -v npm >/dev/null && install_missing npm
@@ -128,6 +131,13 @@ cmd_test() {
         mkdir -p build-web-deps
         tools/web/deps.sh build-web-deps >build-web-deps/build.log 2>&1 &
         web_libraries=$!
+    fi
+    # So are Windows', in under a minute.
+    local windows_libraries=""
+    if [ $windows = 1 ]; then
+        mkdir -p build-windows-deps
+        tools/windows/deps.sh build-windows-deps >build-windows-deps/build.log 2>&1 &
+        windows_libraries=$!
     fi
     # The fuzzers run first (QUORVATH_FUZZ_SECONDS each, 30 by default, 0
     # for none), so that the tests' summaries close the output.
@@ -149,6 +159,16 @@ cmd_test() {
         else
             tail -n 30 build-web-deps/build.log >&2
             echo "the browser build could not be made" >&2
+            status=1
+        fi
+    fi
+    # Then the Windows build, its zip and its installer played under Wine.
+    if [ $windows = 1 ]; then
+        if wait "$windows_libraries" && build_windows -DQUORVATH_WERROR=ON; then
+            (cd build-windows && ctest --output-on-failure) || status=1
+        else
+            tail -n 30 build-windows-deps/build.log >&2
+            echo "the Windows build could not be made" >&2
             status=1
         fi
     fi

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/data_file.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -18,13 +20,10 @@ bool HoldsData(const fs::path& folder) {
 
 }  // namespace
 
-fs::path Utf8Path(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
-
 std::string FindDataFolder(const std::string& executableDir) {
     fs::path beside = Utf8Path(executableDir).lexically_normal();
     if (!beside.has_filename()) beside = beside.parent_path();  // SDL ends the folder with a slash
     const fs::path installed = (beside / ".." / kInstalledDataFolder).lexically_normal();
     const fs::path& folder = !HoldsData(beside) && HoldsData(installed) ? installed : beside;
-    const std::u8string utf8 = folder.u8string();
-    return std::string(utf8.begin(), utf8.end());
+    return Utf8String(folder);
 }

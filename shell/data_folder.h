@@ -1,7 +1,6 @@
 // Where the game's pictures and sounds (texture/ and sound/) are found.
 #pragma once
 
-#include <filesystem>
 #include <string>
 
 // The folder to read texture/ and sound/ from, for an executable that lives
@@ -12,8 +11,4 @@
 // /usr/games, its data in /usr/share/games/quorvath). When neither holds
 // texture/, the executable's own folder, so that the files reported missing
 // are named where a player would put them.
-// Folders are UTF-8, as SDL gives them, on every system.
 std::string FindDataFolder(const std::string& executableDir);
-
-// A UTF-8 path as the system's own (Windows' is UTF-16, not its code page).
-std::filesystem::path Utf8Path(const std::string& utf8);

@@ -7,31 +7,21 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "platform/data_file.h"
 #include "platform/graphics.h"
 
 namespace {
 
 // Debian's fonts-ipafont-gothic: a Gothic face like the one the game was drawn with.
-// Windows has no such font: the game ships it in font/ beside the executable.
+// Windows has no such font: the game ships it in its data folder.
 #ifdef _WIN32
-constexpr const char* kShippedFontFile = "font/ipag.ttf";
+constexpr const char* kFontFile = "font/ipag.ttf";
 #else
 constexpr const char* kFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
 #endif
-std::string fontFile;
-
-std::string DefaultFontFile() {
-#ifdef _WIN32
-    char* base = SDL_GetBasePath();  // UTF-8, ending with the separator
-    std::string path = base ? base : "";
-    SDL_free(base);
-    return path + kShippedFontFile;
-#else
-    return kFontFile;
-#endif
-}
-
+const char* fontFile = kFontFile;
 constexpr int kFontCount = 3;
 constexpr int kCachedTextSize = 1024;
 
@@ -45,10 +35,16 @@ struct SystemFontRecord {
 
 SystemFontRecord fonts[kFontCount];
 bool ttfStarted = false;
+// The font file's bytes, read once for all three sizes and kept while a
+// font made from them is open.
+std::vector<uint8_t> fontBytes;
+// A font file of many faces is tens of megabytes; nothing sensible is larger.
+constexpr size_t kMaxFontFileBytes = 256u << 20;
 
 // The point size whose line height is closest to the wanted pixels.
 TTF_Font* OpenAtPixelHeight(int pixels) {
-    TTF_Font* font = TTF_OpenFont(fontFile.c_str(), pixels);
+    SDL_RWops* bytes = SDL_RWFromConstMem(fontBytes.data(), static_cast<int>(fontBytes.size()));
+    TTF_Font* font = bytes ? TTF_OpenFontRW(bytes, 1, pixels) : nullptr;
     if (!font) return nullptr;
     for (int size = pixels; size > 1 && TTF_FontHeight(font) > pixels; --size) {
         if (TTF_SetFontSize(font, size - 1) != 0) break;
@@ -80,7 +76,7 @@ inline uint32_t BlendChannel(uint32_t src, uint32_t dst, uint32_t alpha) {
 
 }  // namespace
 
-void BackendSetFontFile(const char* path) { fontFile = path ? path : ""; }
+void BackendSetFontFile(const char* path) { fontFile = path ? path : kFontFile; }
 
 bool BackendOpenFonts(const int (&pixelHeights)[3]) {
     BackendCloseFonts();
@@ -88,13 +84,23 @@ bool BackendOpenFonts(const int (&pixelHeights)[3]) {
         if (TTF_Init() != 0) return false;
         ttfStarted = true;
     }
-    if (fontFile.empty()) fontFile = DefaultFontFile();
+    // Read as the data files are: only a regular file, never waited on.
+    std::string reason;
+    const std::string path = DataPath(fontFile);
+    if (!ReadRegularFile(path.c_str(), kMaxFontFileBytes, &fontBytes, &reason) || fontBytes.empty() ||
+        fontBytes.size() > 0x7FFFFFFF) {
+        if (reason.empty()) reason = fontBytes.empty() ? "an empty file" : "too large";
+        std::fprintf(stderr, "quorvath: the font %s cannot be opened (%s): text in the system font is not drawn\n",
+                     path.c_str(), reason.c_str());
+        BackendCloseFonts();
+        return false;
+    }
     for (int i = 0; i < kFontCount; ++i) {
         fonts[i].font = OpenAtPixelHeight(pixelHeights[i]);
         // Without the font the one system-font number is simply not drawn.
         if (!fonts[i].font) {
             std::fprintf(stderr, "quorvath: the font %s cannot be opened (%s): text in the system font is not drawn\n",
-                         fontFile.c_str(), TTF_GetError());
+                         path.c_str(), TTF_GetError());
             BackendCloseFonts();
             return false;
         }
@@ -110,6 +116,8 @@ void BackendCloseFonts() {
     }
     if (ttfStarted) TTF_Quit();
     ttfStarted = false;
+    fontBytes.clear();
+    fontBytes.shrink_to_fit();
 }
 
 namespace {
