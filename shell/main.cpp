@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
-#include <unistd.h>
 
 #include "platform/backend/display.h"
+#include "platform/data_file.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/random.h"
@@ -65,14 +65,14 @@ ShellState shell;
     return sample;
 }
 
-// The data folder (the executable's own, or a system install's) becomes the
-// current directory, so data files are found wherever the game is started from.
-void EnterDataFolder() {
+// Data files are read from the data folder (the executable's own, or a
+// system install's) by their full path, wherever the game is started
+// from; the working folder stays the one the player started it in.
+void UseDataFolder() {
     char* base = SDL_GetBasePath();
     if (!base) return;
-    const std::string folder = FindDataFolder(base);
+    SetDataFolder(FindDataFolder(base));
     SDL_free(base);
-    if (chdir(folder.c_str()) != 0) std::fprintf(stderr, "quorvath: cannot enter %s\n", folder.c_str());
 }
 
 // The frame times the largest whole factor that the usable desktop holds
@@ -265,7 +265,7 @@ int main(int, char**) {
         std::fprintf(stderr, "quorvath: %s\n", why);
         return 1;
     }
-    EnterDataFolder();
+    UseDataFolder();
     if (!CreateWindow()) {
         std::fprintf(stderr, "quorvath: cannot create the window: %s\n", SDL_GetError());
         SDL_Quit();
