@@ -15,6 +15,7 @@
 #include "platform/viewport.h"
 #include "shell/data_folder.h"
 #include "shell/frame_clock.h"
+#include "shell/state_channel.h"
 #include "shell/step.h"
 #include "shell/window_icon.h"
 #ifdef QUORVATH_AUTOPLAYED
@@ -32,6 +33,7 @@ struct ShellState {
     bool buttonsFromSystem = false;  // SDL's buttons may be stale since the focus went
     bool quit = false;
     int exitCode = 0;
+    long stepsRun = 0;  // for the state channel
 };
 
 ShellState shell;
@@ -239,13 +241,16 @@ void MainLoop() {
             HandleEvent(event);
             continue;
         }
-        // Time passing while inactive is drained without steps, never caught up.
-        const MainLoopPass pass = PassMainLoop(clock, SDL_GetTicks(), shell.active);
+        // Time passing while inactive (or paused by the state channel) is
+        // drained without steps, never caught up.
+        ServeStateChannel(shell.stepsRun, shell.active);
+        const MainLoopPass pass = PassMainLoop(clock, SDL_GetTicks(), shell.active && !StateChannelPaused());
         for (int i = 0; i < pass.steps; ++i) {
 #ifdef QUORVATH_AUTOPLAYED
             AutoplayedStep();
 #endif
             RunGameStep();
+            ServeStateChannel(++shell.stepsRun, shell.active);
         }
         // Nothing is due: sleep until the next step or the next event instead
         // of spinning. The clock rule itself is unchanged.
@@ -283,6 +288,8 @@ int main(int, char**) {
         SDL_Quit();
         return 1;
     }
+    // Tests of the window read the game's state here (shell/state_channel.h).
+    OpenStateChannelFromEnvironment();
     MainLoop();
     StopGameServices();
     SDL_DestroyWindow(shell.window);
