@@ -2,8 +2,9 @@
 # The Windows build under Wine, in Xvfb with openbox, in a Wine prefix of
 # its own: the zip unpacked into a folder whose name has a space and letters
 # outside ASCII, the game started from another folder; the title as the
-# headless runner draws it; held clicks start a game, click the news away
-# and call the merchant, each scene seen in the window's pixels; the
+# headless runner draws it; held clicks start a game, click the news away,
+# call the merchant and open the equip bar, each scene seen in the window's
+# pixels; the
 # merchant's tune heard in the captured sound; Escape ends the game with
 # exit code 0. Then the installer, silently; the game started from Program
 # Files; the silent uninstaller; nothing of the game left in Program Files,
@@ -77,16 +78,18 @@ pass "the zip holds the game, its data, the font, the licences and no DLL ($(wc 
 
 # ---- What the window must show: the runner's still pixels of each scene
 # (a game started at step 200, the news clicked away at 420, the merchant
-# called at 600), and the level of the merchant's tune in its sound.
+# called at 600 and sent away at 760, the equip bar opened at 900), and the
+# level of the merchant's tune in its sound.
 frames=$work/runner
 mkdir -p "$frames"
-printf '%s\n' '200 click 170 240' '420 click 240 160' '600 click 445 245' >"$frames/script.txt"
+printf '%s\n' '200 click 170 240' '420 click 240 160' '600 click 445 245' '760 click 432 240' \
+    '900 click 336 192' >"$frames/script.txt"
 runner_shots=()
 for entry in 100:title-1 150:title-2 180:title-3 300:news-1 400:news-2 560:audience-1 590:audience-2 \
-             700:shop-1 740:shop-2; do
+             700:shop-1 740:shop-2 960:equip-1 1000:equip-2; do
     runner_shots+=(--shot "${entry%%:*}:$frames/${entry#*:}.png")
 done
-(cd "$native" && ./quorvath-sim --seed 1 --steps 760 --script "$frames/script.txt" --audio "$frames/sound.wav" \
+(cd "$native" && ./quorvath-sim --seed 1 --steps 1000 --script "$frames/script.txt" --audio "$frames/sound.wav" \
     "${runner_shots[@]}" >/dev/null) || fail "the headless runner could not draw the scenes"
 
 # A scene's mask: white where every frame of it has the same pixel, inside
@@ -106,11 +109,14 @@ make_mask() {  # NAME RECTS FRAME...
     cp "$frames/$1" "$frames/$name-want.png"
 }
 # Rectangles as the browser's test takes them: the title without its
-# parade, the band of the opening news, the audience's buttons, the shelf.
+# parade, the band of the opening news, the audience's buttons, the shelf,
+# the equip bar: every pixel of the game's own rasteriser is the same to the
+# bit.
 make_mask title "0,0,960,296 0,470,960,640" title-1.png title-2.png title-3.png
 make_mask news "0,120,960,200" news-1.png news-2.png
 make_mask audience "620,330,960,560" audience-1.png audience-2.png
 make_mask shop "290,30,930,420" shop-1.png shop-2.png
+make_mask equip "0,320,760,580" equip-1.png equip-2.png
 count_white() { convert "$1" -format "%[fx:round(mean*w*h)]" info:; }
 
 wid=""
@@ -223,8 +229,16 @@ wanted=$(rms "$frames/sound.wav" "$(awk 'BEGIN {print 602 / 60 + 0.5}')" 2)
 awk -v h="$heard" -v w="$wanted" 'BEGIN {exit !(w > 0.01 && h > w / 1.5 && h < w * 1.5)}' ||
     fail "the merchant's tune is not heard as the runner plays it (RMS $heard, the runner's $wanted)"
 pass "the merchant's tune is heard (RMS $heard, the runner's $wanted; the audience before it $quiet)"
+held_click 864 480
+wait_scene audience "the merchant sent away"
+held_click 672 384
+wait_scene equip "a held click on the shield"
+import -window root "$shots/equip.png"
 escape_ends_it "from the zip"
+# Wine hands the game's standard error on: not a word of a missing picture,
+# sound, tune or font.
 grep -v "disk i/o audio driver\|Writing to file" "$work/zip-game.log" | grep . && fail "the game complained (above)"
+pass "the game found every picture, sound, tune and its font: nothing on its standard error"
 
 # ---- The installer, silently; the game from Program Files; the uninstaller.
 wine "$setup" /S && wineserver -w || fail "the silent install failed"
@@ -258,4 +272,4 @@ left=$(find "$programs" "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start
 [ -z "$left" ] || fail "left behind: $left"
 wine reg query "$key" >/dev/null 2>&1 && fail "the uninstaller left its entry in the installed programs"
 pass "uninstalled silently: nothing of the game left in Program Files, the Start menu or the installed programs"
-echo "screenshots: $shots/title.png $shots/kingdom.png $shots/shop.png"
+echo "screenshots: $shots/title.png $shots/kingdom.png $shots/shop.png $shots/equip.png"
