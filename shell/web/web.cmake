@@ -7,27 +7,6 @@
 # desktop build whose pictures, sounds and renderings (target web_music) are
 # packed into quorvath.data, and whose icons (target menu_icons) the page shows.
 
-set(QUORVATH_WEB_PREFIX "" CACHE PATH "SDL2, freetype and SDL2_ttf built for emscripten")
-set(QUORVATH_NATIVE_BUILD "" CACHE PATH "A desktop build holding texture/, sound/ and web-sound/")
-if(NOT IS_DIRECTORY "${QUORVATH_WEB_PREFIX}" OR NOT IS_DIRECTORY "${QUORVATH_NATIVE_BUILD}")
-  message(FATAL_ERROR "The browser build needs QUORVATH_WEB_PREFIX and QUORVATH_NATIVE_BUILD; ./quorvath.sh web sets both")
-endif()
-# Emscripten's own SDL2 package stands first in its search path and would
-# fetch SDL from the network (-sUSE_SDL=2): ours are named directly.
-list(APPEND CMAKE_FIND_ROOT_PATH ${QUORVATH_WEB_PREFIX})
-find_package(SDL2 REQUIRED CONFIG PATHS ${QUORVATH_WEB_PREFIX} NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
-find_package(SDL2_ttf REQUIRED CONFIG PATHS ${QUORVATH_WEB_PREFIX} NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
-
-# stb_vorbis from Debian's libstb-dev, seen without the rest of /usr/include.
-file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/stb-include)
-file(CREATE_LINK /usr/include/stb ${CMAKE_BINARY_DIR}/stb-include/stb SYMBOLIC)
-
-add_library(quorvath_backend STATIC ${QUORVATH_BACKEND_SOURCES} ${QUORVATH_RENDERED_MUSIC})
-target_include_directories(quorvath_backend PUBLIC ${CMAKE_SOURCE_DIR})
-target_include_directories(quorvath_backend SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/stb-include)
-target_link_libraries(quorvath_backend PUBLIC SDL2::SDL2-static SDL2_ttf::SDL2_ttf-static)
-target_compile_options(quorvath_backend PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${QUORVATH_WARNINGS}>)
-
 # Emscripten's optimiser runs on node and needs Debian's acorn, which a node
 # not from Debian does not look for.
 set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "env NODE_PATH=/usr/share/nodejs")
@@ -35,7 +14,7 @@ set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "env NODE_PATH=/usr/share/nodejs")
 add_executable(quorvath shell/main_web.cpp)
 # EM_ASM blocks name their arguments $0, $1 ...
 target_compile_options(quorvath PRIVATE ${QUORVATH_WARNINGS} -Wno-dollar-in-identifier-extension)
-target_link_libraries(quorvath PRIVATE quorvath_core quorvath_backend quorvath_core)
+target_link_libraries(quorvath PRIVATE quorvath_shell)
 
 # What the page loads: the pictures, effects, tunes and their renderings,
 # and the system font at the path the desktop reads it from.
