@@ -17,6 +17,7 @@
 #include "platform/viewport.h"
 #include "shell/data_folder.h"
 #include "shell/frame_clock.h"
+#include "shell/state_channel.h"
 #include "shell/step.h"
 #include "shell/window_icon.h"
 
@@ -31,6 +32,7 @@ struct ShellState {
     bool buttonsFromSystem = false;  // SDL's buttons may be stale since the focus went
     bool quit = false;
     int exitCode = 0;
+    long stepsRun = 0;  // for the state channel
     WindowHooks hooks;
 };
 
@@ -234,11 +236,14 @@ void MainLoop() {
             HandleEvent(event);
             continue;
         }
-        // Time passing while inactive is drained without steps, never caught up.
-        const MainLoopPass pass = PassMainLoop(clock, SDL_GetTicks(), shell.active);
+        // Time passing while inactive (or paused by the state channel) is
+        // drained without steps, never caught up.
+        ServeStateChannel(shell.stepsRun, shell.active);
+        const MainLoopPass pass = PassMainLoop(clock, SDL_GetTicks(), shell.active && !StateChannelPaused());
         for (int i = 0; i < pass.steps; ++i) {
             if (shell.hooks.beforeStep) shell.hooks.beforeStep();
             RunGameStep();
+            ServeStateChannel(++shell.stepsRun, shell.active);
         }
         // Nothing is due: sleep until the next step or the next event instead
         // of spinning. The clock rule itself is unchanged.
@@ -272,6 +277,8 @@ int RunWindowedGame(const WindowHooks& hooks) {
         SDL_Quit();
         return 1;
     }
+    // Tests of the window read the game's state here (shell/state_channel.h).
+    OpenStateChannelFromEnvironment();
     MainLoop();
     StopGameServices();
     SDL_DestroyWindow(shell.window);

@@ -184,6 +184,17 @@ expect_run "without music" 360 "$(unplayed tune shop.mid "$dir/sound" missing)
 $(unplayed tune main.mid "$dir/sound" missing)"
 echo "music missing or broken: silent, each piece named"
 
+# --- a shop tune that ends within microseconds: looping, it would be
+#     started again at every step with all its notes; it is refused and
+#     named, and the shop opens and closes as ever ---
+dir=$(fresh tempo1-loop)
+cp "$(dirname "$0")/data/tempo1-loop.mid" "$dir/sound/shop.mid"
+sim "$dir" --steps 360 --script "$work/shop.txt"
+expect_run "with tempo1-loop.mid in the shop" 360 \
+    "$(unplayed tune shop.mid "$dir/sound" "it loops after 0.000008 s, shorter than a few steps")"
+[ "$(key visit)" != Shop ] || fail "with tempo1-loop.mid: the shop did not close: $out"
+echo "a tune too short to loop: refused and named, the game goes on"
+
 # --- a named pipe in place of a picture, a sound and a tune: refused at
 #     once and named, the game goes on through the shop. (A pipe no one
 #     writes to would hold a plain open for good; the timeout only ends

@@ -5,7 +5,8 @@
 #   emcmake cmake -S . -B build-web -DQUORVATH_WEB_PREFIX=DEPS -DQUORVATH_NATIVE_BUILD=build
 # QUORVATH_WEB_PREFIX holds the libraries; QUORVATH_NATIVE_BUILD is a
 # desktop build whose pictures, sounds and renderings (target web_music) are
-# packed into quorvath.data, and whose icons (target menu_icons) the page shows.
+# packed into quorvath.data, and whose icons (targets menu_icons and
+# web_icons) the page and its manifest show.
 
 # Emscripten's optimiser runs on node and needs Debian's acorn, which a node
 # not from Debian does not look for.
@@ -59,15 +60,36 @@ target_link_options(quorvath PRIVATE
 # Packed files are read at link time: a new picture or tune links again.
 set_target_properties(quorvath PROPERTIES LINK_DEPENDS "${QUORVATH_WEB_DATA_FILES}")
 
-# The page and the game's icon beside the program.
-configure_file(${CMAKE_SOURCE_DIR}/shell/web/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
-foreach(size 32 256)
-  set(icon ${QUORVATH_NATIVE_BUILD}/icons/hicolor/${size}x${size}/apps/quorvath.png)
-  if(NOT EXISTS ${icon})
-    message(FATAL_ERROR "${icon} is missing: build the desktop's icons first (cmake --build ${QUORVATH_NATIVE_BUILD} --target menu_icons)")
+# The game's icons beside the program: the page's, and those of the app
+# its manifest describes.
+set(QUORVATH_WEB_FILES quorvath.js quorvath.wasm quorvath.data manifest.webmanifest)
+foreach(icon icons/hicolor:menu_icons:32 icons/hicolor:menu_icons:256 web-icons:web_icons:192 web-icons:web_icons:512)
+  string(REPLACE ":" ";" icon "${icon}")
+  list(GET icon 0 folder)
+  list(GET icon 1 target)
+  list(GET icon 2 size)
+  set(file ${QUORVATH_NATIVE_BUILD}/${folder}/${size}x${size}/apps/quorvath.png)
+  if(NOT EXISTS ${file})
+    message(FATAL_ERROR "${file} is missing: build the icons first (cmake --build ${QUORVATH_NATIVE_BUILD} --target ${target})")
   endif()
-  configure_file(${icon} ${CMAKE_BINARY_DIR}/quorvath-${size}.png COPYONLY)
+  configure_file(${file} ${CMAKE_BINARY_DIR}/quorvath-${size}.png COPYONLY)
+  list(APPEND QUORVATH_WEB_FILES quorvath-${size}.png)
 endforeach()
+configure_file(${CMAKE_SOURCE_DIR}/shell/web/manifest.webmanifest ${CMAKE_BINARY_DIR}/manifest.webmanifest COPYONLY)
+
+# The page and its service worker, stamped with the build's name after
+# every link (tools/web/stamp.cmake): the files it keeps are these.
+string(REPLACE ";" "\n" files "${QUORVATH_WEB_FILES}")
+file(WRITE ${CMAKE_BINARY_DIR}/web-files.txt "${files}\n")
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/service-worker.js
+  COMMAND ${CMAKE_COMMAND} -DQUORVATH_SOURCE_DIR=${CMAKE_SOURCE_DIR} -DQUORVATH_WEB_DIR=${CMAKE_BINARY_DIR}
+          -DQUORVATH_VERSION=${PROJECT_VERSION} -P ${CMAKE_SOURCE_DIR}/tools/web/stamp.cmake
+  DEPENDS quorvath ${CMAKE_SOURCE_DIR}/tools/web/stamp.cmake ${CMAKE_SOURCE_DIR}/shell/web/index.html
+          ${CMAKE_SOURCE_DIR}/shell/web/service-worker.js ${CMAKE_BINARY_DIR}/manifest.webmanifest
+  COMMENT "Stamping the page and its service worker with the build's name"
+  VERBATIM)
+add_custom_target(web_page ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/service-worker.js)
 
 # The browser test: headless Chromium plays the page (tests/web/).
 add_test(NAME browser COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/browser.test.sh ${CMAKE_BINARY_DIR})
