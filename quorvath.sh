@@ -23,7 +23,7 @@ PLAY_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libf
 PACKAGE_PACKAGES=(libstb-dev dpkg-dev file lintian appstream desktop-file-utils)
 # The tests, the benchmarks, the fuzzers and the measuring scripts.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick sox
-               fluidsynth gdb openbox clang libclang-rt-14-dev time)
+               fluidsynth openbox clang libclang-rt-14-dev time)
 # The browser build, beside a desktop build that makes the data it packs:
 # Debian's emscripten, Ninja and dpkg-source to build SDL2, freetype and
 # SDL2_ttf from Debian's sources (tools/web/deps.sh), stb for the icon and
@@ -42,8 +42,9 @@ install_missing() {  # PACKAGE...
     local sudo=""
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
     echo "Installing: ${missing[*]}"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+    # Waiting, as long as another apt or dpkg holds its lock, rather than failing.
+    $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq "${missing[@]}"
 }
 
 configure() {  # DIR [CMAKE OPTION...]

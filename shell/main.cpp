@@ -6,15 +6,16 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
-#include <unistd.h>
 
 #include "platform/backend/display.h"
+#include "platform/data_file.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/random.h"
 #include "platform/viewport.h"
 #include "shell/data_folder.h"
 #include "shell/frame_clock.h"
+#include "shell/state_channel.h"
 #include "shell/step.h"
 #include "shell/window_icon.h"
 #ifdef QUORVATH_AUTOPLAYED
@@ -32,6 +33,7 @@ struct ShellState {
     bool buttonsFromSystem = false;  // SDL's buttons may be stale since the focus went
     bool quit = false;
     int exitCode = 0;
+    long stepsRun = 0;  // for the state channel
 };
 
 ShellState shell;
@@ -63,14 +65,14 @@ ShellState shell;
     return sample;
 }
 
-// The data folder (the executable's own, or a system install's) becomes the
-// current directory, so data files are found wherever the game is started from.
-void EnterDataFolder() {
+// Data files are read from the data folder (the executable's own, or a
+// system install's) by their full path, wherever the game is started
+// from; the working folder stays the one the player started it in.
+void UseDataFolder() {
     char* base = SDL_GetBasePath();
     if (!base) return;
-    const std::string folder = FindDataFolder(base);
+    SetDataFolder(FindDataFolder(base));
     SDL_free(base);
-    if (chdir(folder.c_str()) != 0) std::fprintf(stderr, "quorvath: cannot enter %s\n", folder.c_str());
 }
 
 // The frame times the largest whole factor that the usable desktop holds
@@ -234,13 +236,16 @@ void MainLoop() {
             HandleEvent(event);
             continue;
         }
-        // Time passing while inactive is drained without steps, never caught up.
-        const MainLoopPass pass = PassMainLoop(clock, SDL_GetTicks(), shell.active);
+        // Time passing while inactive (or paused by the state channel) is
+        // drained without steps, never caught up.
+        ServeStateChannel(shell.stepsRun, shell.active);
+        const MainLoopPass pass = PassMainLoop(clock, SDL_GetTicks(), shell.active && !StateChannelPaused());
         for (int i = 0; i < pass.steps; ++i) {
 #ifdef QUORVATH_AUTOPLAYED
             AutoplayedStep();
 #endif
             RunGameStep();
+            ServeStateChannel(++shell.stepsRun, shell.active);
         }
         // Nothing is due: sleep until the next step or the next event instead
         // of spinning. The clock rule itself is unchanged.
@@ -260,7 +265,7 @@ int main(int, char**) {
         std::fprintf(stderr, "quorvath: %s\n", why);
         return 1;
     }
-    EnterDataFolder();
+    UseDataFolder();
     if (!CreateWindow()) {
         std::fprintf(stderr, "quorvath: cannot create the window: %s\n", SDL_GetError());
         SDL_Quit();
@@ -278,6 +283,8 @@ int main(int, char**) {
         SDL_Quit();
         return 1;
     }
+    // Tests of the window read the game's state here (shell/state_channel.h).
+    OpenStateChannelFromEnvironment();
     MainLoop();
     StopGameServices();
     SDL_DestroyWindow(shell.window);
