@@ -30,15 +30,17 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils
 # The browser build, beside a desktop build that makes the data it packs:
 # Debian's emscripten, Ninja and dpkg-source to build SDL2, freetype and
 # SDL2_ttf from Debian's sources (tools/web/deps.sh), stb for the icon and
-# the Ogg Vorbis decoder, sox to encode the tunes.
-WEB_PACKAGES=(emscripten ninja-build dpkg-dev libstb-dev sox)
+# the Ogg Vorbis decoder, sox to encode the tunes, fontTools to cut the
+# system font to what the page needs of it.
+WEB_PACKAGES=(emscripten ninja-build dpkg-dev libstb-dev sox fonttools)
 # Its test: Debian's chromium, driven from node with playwright-core from npm.
 WEB_TEST_PACKAGES=(chromium)
 # The Windows build, beside a desktop build that makes its data: Debian's
 # mingw-w64 (posix threads, for std::thread), Ninja and dpkg-source to build
 # SDL2, freetype and SDL2_ttf from Debian's sources (tools/windows/deps.sh),
-# stb and sox as for the browser, NSIS and zip for the downloads.
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix ninja-build dpkg-dev libstb-dev sox nsis zip)
+# stb, sox and fontTools (to cut the font) as for the browser, NSIS and zip
+# for the downloads.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix ninja-build dpkg-dev libstb-dev sox fonttools nsis zip)
 # Its test: the game, its zip and its installer under Wine in Xvfb.
 WINDOWS_TEST_PACKAGES=(wine wine64 xvfb openbox xdotool x11-utils imagemagick sox unzip)
 
@@ -77,7 +79,7 @@ configure_player_build() {
 # the libraries built for the browser. Options go to its CMake.
 build_web() {  # [CMAKE OPTION...]
     configure_player_build
-    cmake --build build -j "$(nproc)" --target textures sounds menu_icons web_icons web_music
+    cmake --build build -j "$(nproc)" --target textures sounds menu_icons web_icons web_music cut_font
     tools/web/deps.sh build-web-deps
     emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DQUORVATH_WEB_PREFIX="$PWD/build-web-deps/prefix" -DQUORVATH_NATIVE_BUILD="$PWD/build" "$@" >/dev/null
@@ -89,7 +91,7 @@ build_web() {  # [CMAKE OPTION...]
 # keeps the libraries built for Windows. Options go to its CMake.
 build_windows() {  # [CMAKE OPTION...]
     configure_player_build
-    cmake --build build -j "$(nproc)" --target textures sounds windows_icon web_music
+    cmake --build build -j "$(nproc)" --target textures sounds windows_icon web_music cut_font
     tools/windows/deps.sh build-windows-deps
     cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$PWD/tools/windows/mingw64.cmake" \

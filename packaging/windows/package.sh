@@ -19,6 +19,7 @@ cp -r "$build/texture" "$build/sound" "$build/font" "$stage/"
 # Windows' own editor wants CRLF line ends.
 crlf() { sed 's/\r*$/\r/' "$1" >"$2"; }
 sed "s/@VERSION@/$version/" "$here/README.txt" >"$build/stage/README.txt"
+crlf "$build/font/LICENSE-font.txt" "$stage/font/LICENSE-font.txt"
 crlf "$build/stage/README.txt" "$stage/README.txt"
 # The game's own notice (with GNU Unifont's, whose glyphs the glyph sheets
 # are drawn from), then every library and font linked in or shipped.
@@ -30,7 +31,6 @@ crlf "$sources/libsdl2-ttf/LICENSE.txt" "$stage/licenses/SDL2_ttf.txt"
 sed -n '/^This software is available under 2 licenses/,$p' /usr/include/stb/stb_vorbis.h | sed "/^\*\//,\$d" >"$build/stage/stb.txt"
 [ -s "$build/stage/stb.txt" ] || { echo "no licence found at the end of stb_vorbis.h" >&2; exit 1; }
 crlf "$build/stage/stb.txt" "$stage/licenses/stb_vorbis.txt"
-crlf /usr/share/doc/fonts-ipafont-gothic/copyright "$stage/licenses/IPA_Font.txt"
 crlf /usr/share/doc/mingw-w64-x86-64-dev/copyright "$stage/licenses/mingw-w64.txt"
 
 rm -f "$build/$name-win64.zip"

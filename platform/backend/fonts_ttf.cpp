@@ -14,10 +14,11 @@
 
 namespace {
 
-// Debian's fonts-ipafont-gothic: a Gothic face like the one the game was drawn with.
-// Windows has no such font: the game ships it in its data folder.
-#ifdef _WIN32
-constexpr const char* kFontFile = "font/ipag.ttf";
+// Debian's fonts-ipafont-gothic: a Gothic face like the one the game was
+// drawn with. A build that ships the font itself names its own (a relative
+// path is read from the data folder, as Windows' beside the executable).
+#ifdef QUORVATH_SYSTEM_FONT_FILE
+constexpr const char* kFontFile = QUORVATH_SYSTEM_FONT_FILE;
 #else
 constexpr const char* kFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
 #endif

@@ -1,39 +1,15 @@
 # The Windows build: the same game cross-built with Debian's mingw-w64,
 # against SDL2, freetype and SDL2_ttf built from Debian's sources
 # (tools/windows/deps.sh), with the tunes as the desktop's FluidSynth
-# renders them (the browser's music backend). ./quorvath.sh windows
-# configures it:
+# renders them (the browser's music backend; shell/windows/windows_libraries.cmake
+# makes the libraries). ./quorvath.sh windows configures it:
 #   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=tools/windows/mingw64.cmake \
 #         -DQUORVATH_WINDOWS_PREFIX=DEPS -DQUORVATH_NATIVE_BUILD=build
 # QUORVATH_WINDOWS_PREFIX holds the libraries; QUORVATH_NATIVE_BUILD is a
-# desktop build whose pictures, sounds, renderings (target web_music) and
-# icon (target windows_icon) go beside quorvath.exe. Target windows_package
+# desktop build whose pictures, sounds, renderings (target web_music), cut
+# font (target cut_font) and icon (target windows_icon) go beside
+# quorvath.exe. Target windows_package
 # makes the zip and the installer.
-
-set(QUORVATH_WINDOWS_PREFIX "" CACHE PATH "SDL2, freetype and SDL2_ttf built for Windows")
-set(QUORVATH_NATIVE_BUILD "" CACHE PATH "A desktop build holding texture/, sound/, web-sound/ and icons/")
-if(NOT IS_DIRECTORY "${QUORVATH_WINDOWS_PREFIX}" OR NOT IS_DIRECTORY "${QUORVATH_NATIVE_BUILD}")
-  message(FATAL_ERROR "The Windows build needs QUORVATH_WINDOWS_PREFIX and QUORVATH_NATIVE_BUILD; ./quorvath.sh windows sets both")
-endif()
-list(APPEND CMAKE_FIND_ROOT_PATH ${QUORVATH_WINDOWS_PREFIX})
-find_package(SDL2 REQUIRED CONFIG PATHS ${QUORVATH_WINDOWS_PREFIX} NO_DEFAULT_PATH)
-find_package(SDL2_ttf REQUIRED CONFIG PATHS ${QUORVATH_WINDOWS_PREFIX} NO_DEFAULT_PATH)
-
-# stb_vorbis from Debian's libstb-dev, seen without the rest of /usr/include.
-file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/stb-include)
-file(CREATE_LINK /usr/include/stb ${CMAKE_BINARY_DIR}/stb-include/stb SYMBOLIC)
-
-# GCC 12 at -O3 sees a false overlap (-Wrestrict) inside libstdc++'s
-# std::string that -Werror would make a failure: the Windows build is
-# optimised as the desktop's is, at -O2.
-set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
-set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
-
-add_library(quorvath_backend STATIC ${QUORVATH_BACKEND_SOURCES} ${QUORVATH_RENDERED_MUSIC})
-target_include_directories(quorvath_backend PUBLIC ${CMAKE_SOURCE_DIR})
-target_include_directories(quorvath_backend SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/stb-include)
-target_link_libraries(quorvath_backend PUBLIC SDL2::SDL2-static SDL2_ttf::SDL2_ttf-static)
-target_compile_options(quorvath_backend PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${QUORVATH_WARNINGS}>)
 
 # The icon, the version and the manifest (per-monitor DPI awareness, so
 # Windows does not blur the picture by scaling it) as resources.
@@ -53,27 +29,37 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/quorvath.manifest ${CMAKE_BINARY_DIR}/q
 set_source_files_properties(${CMAKE_BINARY_DIR}/quorvath.rc PROPERTIES
   OBJECT_DEPENDS "${QUORVATH_WINDOWS_ICON};${CMAKE_BINARY_DIR}/quorvath.manifest")
 
-# A GUI program (WIN32: no console window), SDL's WinMain calling our main,
+# The game in its window, as on the desktop.
+add_library(quorvath_window STATIC shell/window.cpp shell/window_icon.cpp)
+target_link_libraries(quorvath_window PUBLIC quorvath_shell SDL2::SDL2-static)
+target_compile_options(quorvath_window PRIVATE ${QUORVATH_WARNINGS})
+
+# A GUI program (WIN32: no console window; mingw's start-up calls our main),
 # linked wholly statically: the C++ runtime and winpthreads too, so that
 # quorvath.exe needs no DLL beside it.
-add_executable(quorvath WIN32 shell/main.cpp shell/window_icon.cpp ${CMAKE_BINARY_DIR}/quorvath.rc)
+add_executable(quorvath WIN32 shell/main.cpp ${CMAKE_BINARY_DIR}/quorvath.rc)
 target_compile_options(quorvath PRIVATE ${QUORVATH_WARNINGS})
-target_link_libraries(quorvath PRIVATE SDL2::SDL2main quorvath_core quorvath_backend quorvath_core)
+target_link_libraries(quorvath PRIVATE quorvath_window)
 target_link_options(quorvath PRIVATE -static -s)
 
 # The data beside the program, as in the desktop's build folder: the
-# pictures, the effects, the tunes and their renderings, and the font.
-set(QUORVATH_SHIPPED_FONT /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf)
-foreach(file texture/system.bmp sound/main.mid web-sound/main.ogg)
+# pictures, the effects, the tunes and their renderings, and the system font
+# cut to printable ASCII (target cut_font) with its licence.
+foreach(file texture/system.bmp sound/main.mid web-sound/main.ogg font/${QUORVATH_SHIPPED_FONT_NAME} font/LICENSE-font.txt)
   if(NOT EXISTS ${QUORVATH_NATIVE_BUILD}/${file})
-    message(FATAL_ERROR "${QUORVATH_NATIVE_BUILD}/${file} is missing: build the desktop data first (cmake --build ${QUORVATH_NATIVE_BUILD} --target textures sounds web_music)")
+    message(FATAL_ERROR "${QUORVATH_NATIVE_BUILD}/${file} is missing: build the desktop data first (cmake --build ${QUORVATH_NATIVE_BUILD} --target textures sounds web_music cut_font windows_icon)")
   endif()
 endforeach()
+# Copied afresh each time, so that nothing the desktop build no longer makes
+# stays behind.
 add_custom_target(windows_data ALL
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/texture ${CMAKE_BINARY_DIR}/sound ${CMAKE_BINARY_DIR}/font
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/font
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${QUORVATH_NATIVE_BUILD}/texture ${CMAKE_BINARY_DIR}/texture
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${QUORVATH_NATIVE_BUILD}/sound ${CMAKE_BINARY_DIR}/sound
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${QUORVATH_NATIVE_BUILD}/web-sound ${CMAKE_BINARY_DIR}/sound
-  COMMAND ${CMAKE_COMMAND} -E copy ${QUORVATH_SHIPPED_FONT} ${CMAKE_BINARY_DIR}/font/ipag.ttf
+  COMMAND ${CMAKE_COMMAND} -E copy ${QUORVATH_NATIVE_BUILD}/font/${QUORVATH_SHIPPED_FONT_NAME}
+          ${QUORVATH_NATIVE_BUILD}/font/LICENSE-font.txt ${CMAKE_BINARY_DIR}/font/
   COMMENT "Copying the data beside quorvath.exe"
   VERBATIM)
 

@@ -70,8 +70,9 @@ sizes=$(identify "$native/icons/quorvath.ico" | awk '{print $3}' | tr '\n' ' ')
 pass "version $version, a per-monitor DPI-aware manifest, an icon of $sizes"
 listing=$(unzip -Z1 "$zip")
 grep -qi '\.dll$' <<<"$listing" && fail "the zip holds DLLs"
-for file in quorvath.exe README.txt font/ipag.ttf texture/system.bmp sound/main.ogg licenses/SDL2.txt \
-            licenses/FreeType.txt licenses/SDL2_ttf.txt licenses/stb_vorbis.txt licenses/IPA_Font.txt; do
+for file in quorvath.exe README.txt COPYING.txt font/quorvath-gothic-ascii.ttf font/LICENSE-font.txt \
+            texture/system.bmp sound/main.ogg licenses/SDL2.txt licenses/FreeType.txt licenses/SDL2_ttf.txt \
+            licenses/stb_vorbis.txt; do
     grep -qx "Quorvath-$version/$file" <<<"$listing" || fail "the zip has no $file"
 done
 pass "the zip holds the game, its data, the font, the licences and no DLL ($(wc -l <<<"$listing") entries)"
