@@ -6,7 +6,8 @@
 # call the merchant and open the equip bar, each scene seen in the window's
 # pixels; the
 # merchant's tune heard in the captured sound; Escape ends the game with
-# exit code 0. Then the installer, silently; the game started from Program
+# exit code 0; with a picture taken away, one message box, and the picture
+# named with its folder as it is. Then the installer, silently; the game started from Program
 # Files; the silent uninstaller; nothing of the game left in Program Files,
 # the Start menu or the list of installed programs. Screenshots go to
 # BUILD_WINDOWS/shots/.
@@ -240,6 +241,27 @@ escape_ends_it "from the zip"
 # sound, tune or font.
 grep -v "disk i/o audio driver\|Writing to file" "$work/zip-game.log" | grep . && fail "the game complained (above)"
 pass "the game found every picture, sound, tune and its font: nothing on its standard error"
+
+# ---- A picture taken away: named in one message box, with its folder as it is.
+rm "$folder/Quorvath-$version/texture/logo.bmp"
+(cd "$work/elsewhere" && SDL_AUDIODRIVER=dummy exec wine "$folder/Quorvath-$version/quorvath.exe" \
+    >"$work/missing-game.log" 2>&1) &
+game=$!
+# The window manager's windows: the game's, then the box over it.
+clients() { xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -o '0x[0-9a-f]*'; }
+for _ in $(seq 1200); do [ "$(clients | wc -l)" -ge 2 ] && break; sleep 0.1; done
+[ "$(clients | wc -l)" -ge 2 ] || fail "no message box came for the missing picture"
+import -window root "$shots/missing.png"
+box=$(clients | tail -n 1)
+xdotool windowfocus "$box" key Return
+for _ in $(seq 1200); do [ "$(clients | wc -l)" -le 1 ] && break; sleep 0.1; done
+[ "$(clients | wc -l)" -le 1 ] || fail "the message box did not close on Return"
+named="quorvath: logo.bmp in $(winepath -w "$folder/Quorvath-$version/texture" 2>/dev/null | tr -d '\r'): missing"
+# (Windows' C library ends the lines with CR LF.)
+tr -d '\r' <"$work/missing-game.log" | grep -qxF "$named" || fail "the missing picture is not named as '$named': $(cat "$work/missing-game.log")"
+find_window
+escape_ends_it "with a picture missing"
+pass "a missing picture is named in one message box, the folder as it is: $named"
 
 # ---- The installer, silently; the game from Program Files; the uninstaller.
 wine "$setup" /S && wineserver -w || fail "the silent install failed"
