@@ -85,6 +85,9 @@ bool WriteIco(const std::vector<SDL_Surface*>& icons, const std::string& file) {
         offset += static_cast<uint32_t>(pngs[i].size());
     }
     for (const auto& png : pngs) out.insert(out.end(), png.begin(), png.end());
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+    if (!folder.empty()) std::filesystem::create_directories(folder, error);
     std::ofstream stream(file, std::ios::binary);
     stream.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
     return static_cast<bool>(stream.flush());
