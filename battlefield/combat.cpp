@@ -31,13 +31,13 @@ float KnockBackDivisor(int32_t weight) { return static_cast<float>(std::max(weig
 // freed and taken by another unit: a bolt then credits nobody, and a shot
 // counts no foe. A shooter already beaten is not beaten a second time.
 Unit* FiringHero(const Unit& bolt) {
-    Unit* u = UnitAt(IndexFromParam(bolt.param2, kUnitPoolSize));
+    Unit* u = UnitAt(IndexFromParam(bolt.shooterSlot, kUnitPoolSize));
     if (!u || !u->inUse || u->kind != KindHero) return nullptr;
     return u;
 }
 
 Unit* FiringMonster(const Unit& shot) {
-    Unit* u = UnitAt(IndexFromParam(shot.param2, kUnitPoolSize));
+    Unit* u = UnitAt(IndexFromParam(shot.shooterSlot, kUnitPoolSize));
     if (!u || !u->inUse || !IsMonster(*u) || u->hp <= 0) return nullptr;
     return u;
 }

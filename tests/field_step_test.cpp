@@ -156,8 +156,8 @@ TEST_F(FieldStepTest, StaffsAndTheCursedArmourActOnTheBearersRhythm) {
             EXPECT_EQ(60, U(bearer).hpBarTimer) << c.what;
             const Unit& bolt = U(bearer + 1);
             EXPECT_FLOAT_EQ(8, bolt.originY) << c.what;
-            EXPECT_FLOAT_EQ(static_cast<float>(U(bearer).effMagic), bolt.param1) << c.what;
-            EXPECT_FLOAT_EQ(static_cast<float>(bearer), bolt.param2) << c.what;
+            EXPECT_FLOAT_EQ(static_cast<float>(U(bearer).effMagic), ShotPower(bolt)) << c.what;
+            EXPECT_FLOAT_EQ(static_cast<float>(bearer), bolt.shooterSlot) << c.what;
         }
     }
     // The next bolt comes on the 120th tick of the bearer's timer.

@@ -45,7 +45,7 @@ TEST_F(UnitPool_, SpawnStartsFromAFreshRecord) {
     EXPECT_EQ(slot, u.slot);
     EXPECT_EQ(0, u.hp);
     EXPECT_FLOAT_EQ(3, u.originY);
-    EXPECT_FLOAT_EQ(4, u.param4);
+    EXPECT_FLOAT_EQ(4, u.namedHero);
     EXPECT_EQ(-1, u.weapon);
     EXPECT_EQ(-1, u.look);
     EXPECT_EQ(-1, u.shield);
