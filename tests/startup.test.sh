@@ -236,6 +236,20 @@ wait $game 2>/dev/null
 [ ! -e "$dir/sdlaudio.raw" ] || fail "disk audio: written into the data folder"
 echo "the disk audio driver writes where the game was started"
 
+# --- little address space (ulimit -v): the soundfont that would not fit
+#     is not loaded, said so, and the game plays on without music ---
+if [ -f /usr/share/sounds/sf2/TimGM6mb.sf2 ]; then
+    dir=$(fresh low-memory)
+    out=$(cd / && ulimit -v 120000 && "$dir/quorvath-sim" --steps 360 --script "$work/shop.txt" 2>"$dir/stderr")
+    code=$?
+    err=$(cat "$dir/stderr")
+    expect_run "under ulimit -v 120000" 360 "quorvath: the soundfont /usr/share/sounds/sf2/TimGM6mb.sf2 cannot be \
+loaded (it needs about * MB of address space, and the process may have only 117 MB)*: the game plays without music" like
+    [ "$(key music)" = 0 ] || fail "under ulimit -v 120000: music is ready: $out"
+    [ "$(key visit)" != Shop ] || fail "under ulimit -v 120000: the shop did not close: $out"
+    echo "under ulimit -v 120000: silent, the soundfont named, the game goes on"
+fi
+
 # --- the system's soundfont and font hidden (a mount namespace of our own) ---
 hidden=$(mktemp -d)
 if unshare -m --propagation private true 2>/dev/null; then

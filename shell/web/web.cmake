@@ -18,8 +18,13 @@ target_compile_options(quorvath PRIVATE ${QUORVATH_WARNINGS} -Wno-dollar-in-iden
 target_link_libraries(quorvath PRIVATE quorvath_shell)
 
 # What the page loads: the pictures, effects, tunes and their renderings,
-# and the system font at the path the desktop reads it from.
-set(QUORVATH_FONT_FILE /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf)
+# and the system font cut to printable ASCII (target cut_font), all packed
+# compressed (LZ4, unpacked file by file as the game reads them).
+set(QUORVATH_WEB_FONT ${QUORVATH_NATIVE_BUILD}/font/quorvath-gothic-ascii.ttf CACHE FILEPATH
+    "The system font the page packs (the cut font of the desktop build's target cut_font)")
+set(QUORVATH_WEB_FONT_LICENCE ${QUORVATH_NATIVE_BUILD}/font/LICENSE-font.txt)
+set(QUORVATH_FONT_FILE /font/quorvath-gothic-ascii.ttf)
+target_compile_definitions(quorvath_backend PRIVATE QUORVATH_SYSTEM_FONT_FILE="${QUORVATH_FONT_FILE}")
 set(QUORVATH_WEB_DATA)
 foreach(name system button bg bg2 uuefont00 uuefont01 unit00 logo enemy effect staff)
   list(APPEND QUORVATH_WEB_DATA texture/${name}.bmp)
@@ -30,8 +35,8 @@ foreach(src ${effects})
   list(APPEND QUORVATH_WEB_DATA sound/${name}.wav)
 endforeach()
 file(GLOB tunes CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/music/*.mml)
-set(QUORVATH_WEB_PACK "SHELL:--preload-file ${QUORVATH_FONT_FILE}@${QUORVATH_FONT_FILE}")
-set(QUORVATH_WEB_DATA_FILES ${QUORVATH_FONT_FILE})
+set(QUORVATH_WEB_PACK "SHELL:--preload-file ${QUORVATH_WEB_FONT}@${QUORVATH_FONT_FILE}")
+set(QUORVATH_WEB_DATA_FILES ${QUORVATH_WEB_FONT} ${QUORVATH_WEB_FONT_LICENCE})
 foreach(src ${tunes})
   get_filename_component(name ${src} NAME_WE)
   list(APPEND QUORVATH_WEB_DATA sound/${name}.mid)
@@ -44,13 +49,14 @@ foreach(file ${QUORVATH_WEB_DATA})
 endforeach()
 foreach(file ${QUORVATH_WEB_DATA_FILES})
   if(NOT EXISTS ${file})
-    message(FATAL_ERROR "${file} is missing: build the desktop data first (cmake --build ${QUORVATH_NATIVE_BUILD} --target web_music)")
+    message(FATAL_ERROR "${file} is missing: build the desktop data first (cmake --build ${QUORVATH_NATIVE_BUILD} --target web_music cut_font)")
   endif()
 endforeach()
 
 file(WRITE ${CMAKE_BINARY_DIR}/library-functions.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 target_link_options(quorvath PRIVATE
   ${QUORVATH_WEB_PACK}
+  -sLZ4=1
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
   # SDL's audio resumes the page's audio context on the first click or key.
@@ -76,6 +82,9 @@ foreach(icon icons/hicolor:menu_icons:32 icons/hicolor:menu_icons:256 web-icons:
   list(APPEND QUORVATH_WEB_FILES quorvath-${size}.png)
 endforeach()
 configure_file(${CMAKE_SOURCE_DIR}/shell/web/manifest.webmanifest ${CMAKE_BINARY_DIR}/manifest.webmanifest COPYONLY)
+# The font's licence beside the page (the worker keeps it too).
+configure_file(${QUORVATH_WEB_FONT_LICENCE} ${CMAKE_BINARY_DIR}/LICENSE-font.txt COPYONLY)
+list(APPEND QUORVATH_WEB_FILES LICENSE-font.txt)
 
 # The page and its service worker, stamped with the build's name after
 # every link (tools/web/stamp.cmake): the files it keeps are these.
