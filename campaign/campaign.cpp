@@ -50,7 +50,7 @@ void HashCampaign(StateHash& h) {
     h.Float(c.viewOffsetY);
     h.Ints({static_cast<int32_t>(c.VisitStage), c.visitTimer, static_cast<int32_t>(c.savedVisitStage), c.kingPose,
             c.kingPoseTimer, c.EndStage, c.endTimer});
-    h.Floats({c.endHeight, c.endSpeed});
+    h.Floats({c.bannerRotation, c.bannerZoom});
 }
 
 const char* CampaignPhaseName(CampaignPhase phase) {

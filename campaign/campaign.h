@@ -57,8 +57,10 @@ struct CampaignRecord {
     int32_t kingPoseTimer = 0;
     int32_t EndStage = 0;  // victory and defeat sequences
     int32_t endTimer = 0;
-    float endHeight = 0;   // victory: the banner's rotation
-    float endSpeed = 0;    // victory: the banner's zoom
+    // The end banner: in a victory its rotation and zoom; in a defeat the
+    // same two hold its height and its speed as it drops and bounces.
+    float bannerRotation = 0;
+    float bannerZoom = 0;
 };
 
 extern CampaignRecord Campaign;

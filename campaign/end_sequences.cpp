@@ -37,8 +37,8 @@ void DrawVictoryBanner(float zoom, float rotation) {
 
 // Back to SetUp, so the next kingdom step starts a fresh game.
 void Finish() {
-    c.endSpeed = 0;
-    c.endHeight = 0;
+    c.bannerZoom = 0;
+    c.bannerRotation = 0;
     c.endTimer = 0;
     c.EndStage = 0;
     c.VisitStage = Visit::Idle;
@@ -50,22 +50,24 @@ void Finish() {
 
 bool DefeatSequenceStep() {
     DrawTheKingdom(KingDefeated);
+    float& height = c.bannerRotation;
+    float& speed = c.bannerZoom;
     if (c.EndStage == 0) {
         c.endTimer = 0;
-        c.endSpeed = 0;
-        c.endHeight = 240;
+        speed = 0;
+        height = 240;
         c.EndStage = 1;
     }
     switch (c.EndStage) {
         case 1:  // the banner drops and bounces while the road moves on
             c.viewOffsetY = std::max(c.viewOffsetY - 20, 0.0f);
             RunFieldStep();
-            c.endSpeed -= 0.2f;
-            c.endHeight += c.endSpeed;
-            if (c.endHeight <= 0) {
-                c.endHeight = 0;
-                c.endSpeed = -0.6f * c.endSpeed;
-                if (c.endSpeed < 0.1f) {  // at rest
+            speed -= 0.2f;
+            height += speed;
+            if (height <= 0) {
+                height = 0;
+                speed = -0.6f * speed;
+                if (speed < 0.1f) {  // at rest
                     LogPush("　"_sj, 1);
                     LogPush("　"_sj, 1);
                     LogPush("とうとうわがくにはモンスターによって"_sj, 0);
@@ -73,7 +75,7 @@ bool DefeatSequenceStep() {
                     c.EndStage = 2;
                 }
             }
-            DrawDefeatBanner(64 - c.endHeight, 0xFFFFFFFF);
+            DrawDefeatBanner(64 - height, 0xFFFFFFFF);
             break;
         case 2:
             c.endTimer += 1;
@@ -100,8 +102,8 @@ bool DefeatSequenceStep() {
 
 bool VictorySequenceStep() {
     DrawTheKingdom(KingVictorious);
-    float& rotation = c.endHeight;
-    float& zoom = c.endSpeed;
+    float& rotation = c.bannerRotation;
+    float& zoom = c.bannerZoom;
     if (c.EndStage == 0) {
         c.endTimer = 0;
         zoom = 12;

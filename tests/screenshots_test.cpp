@@ -234,7 +234,7 @@ TEST(Screens, OfAGameTheAutoplayerWins) {
     ASSERT_TRUE(Capture("victory", [] {
         return Campaign.phase == CampaignPhase::Victory && Campaign.EndStage == 2 && Campaign.endTimer > 30;
     }, 40000));
-    EXPECT_GT(PictureOnScreen(kSystemSheet, 0, 96, 128, 64, 0, 32, 2, 255, Campaign.endHeight).Fraction(), 0.95);
+    EXPECT_GT(PictureOnScreen(kSystemSheet, 0, 96, 128, 64, 0, 32, 2, 255, Campaign.bannerRotation).Fraction(), 0.95);
 
     // The ending: the nine lines about the champion, in white.
     ASSERT_TRUE(Capture("ending", [] { return Scene == SceneId::Ending && EndingStage() == 2; }, 400));

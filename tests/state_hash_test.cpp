@@ -47,7 +47,7 @@ struct Change {
 const Change kChanges[] = {
     {"Gold", [] { Campaign.gold += 1; }},
     {"VisitTimer", [] { Campaign.visitTimer += 1; }},
-    {"EndHeight", [] { Campaign.endHeight += 0.5f; }},
+    {"BannerRotation", [] { Campaign.bannerRotation += 0.5f; }},
     {"UnitX", [] { UnitPool[WaitingQueue[0]].x += 0.25f; }},
     {"UnitName", [] { UnitPool[WaitingQueue[0]].name[0] ^= 1; }},
     {"UnitLastField", [] { UnitPool[WaitingQueue[0]].animated ^= 1; }},
