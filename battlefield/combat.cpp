@@ -126,11 +126,11 @@ void PlayHitSound() { PlaySound(Rand() % kHitSoundCount + kFirstHitSound); }
 
 void ResolveContact() {
     const FieldRecord& f = Field;
-    if (f.FrontHeroSlot < 0 || f.FrontMonsterX >= f.FrontHeroX + 16) return;
+    if (f.frontHeroSlot < 0 || f.frontMonsterX >= f.frontHeroX + 16) return;
     // The monster front's slot is kept from step to step: both fronts must
     // still hold a unit of their own side.
-    Unit* frontHero = UnitAt(f.FrontHeroSlot);
-    Unit* frontMonster = UnitAt(f.FrontMonsterSlot);
+    Unit* frontHero = UnitAt(f.frontHeroSlot);
+    Unit* frontMonster = UnitAt(f.frontMonsterSlot);
     if (!frontHero || !frontMonster || !frontHero->inUse || !frontMonster->inUse) return;
     if (frontHero->side != SideHeroes || frontMonster->side != SideMonsters) return;
     Unit& h = *frontHero;

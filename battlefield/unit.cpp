@@ -298,7 +298,7 @@ void SetUpHero(Unit& u) {
     u.weapon = u.armour = u.helmet = u.shield = -1;
     u.scaleX = u.scaleY = 2.0f;
 
-    int32_t& cursor = Units.PersonalityCursor;
+    int32_t& cursor = Units.personalityCursor;
     if (cursor < 0 || cursor >= kPatternLength) cursor = 0;
     u.personality = PersonalityPattern[cursor];
     cursor = (cursor + 1) % kPatternLength;
@@ -413,5 +413,5 @@ void HashUnits(StateHash& hash) {
     for (const Unit& u : UnitPool) HashUnit(hash, u);
     for (int32_t slot : WaitingQueue) hash.Int(slot);
     hash.Bytes(NameUsed, sizeof NameUsed);
-    hash.Ints({Units.PersonalityCursor, Units.heroSerial});
+    hash.Ints({Units.personalityCursor, Units.heroSerial});
 }

@@ -104,7 +104,7 @@ extern uint8_t NameUsed[kGivenNameCount];
 
 // The pool's own counters.
 struct UnitsRecord {
-    int32_t PersonalityCursor = 0;  // the place in the PersonalityPattern of the next hero
+    int32_t personalityCursor = 0;  // the place in the PersonalityPattern of the next hero
     int32_t heroSerial = 0;         // serial of the next hero created
 };
 

@@ -40,8 +40,8 @@ void Finish() {
     c.bannerZoom = 0;
     c.bannerRotation = 0;
     c.endTimer = 0;
-    c.EndStage = 0;
-    c.VisitStage = Visit::Idle;
+    c.endStage = 0;
+    c.visitStage = Visit::Idle;
     c.visitTimer = 0;
     c.phase = CampaignPhase::SetUp;
 }
@@ -52,13 +52,13 @@ bool DefeatSequenceStep() {
     DrawTheKingdom(KingDefeated);
     float& height = c.bannerRotation;
     float& speed = c.bannerZoom;
-    if (c.EndStage == 0) {
+    if (c.endStage == 0) {
         c.endTimer = 0;
         speed = 0;
         height = 240;
-        c.EndStage = 1;
+        c.endStage = 1;
     }
-    switch (c.EndStage) {
+    switch (c.endStage) {
         case 1:  // the banner drops and bounces while the road moves on
             c.viewOffsetY = std::max(c.viewOffsetY - 20, 0.0f);
             RunFieldStep();
@@ -72,7 +72,7 @@ bool DefeatSequenceStep() {
                     LogPush("　"_sj, 1);
                     LogPush("とうとうわがくにはモンスターによって"_sj, 0);
                     LogPush("しんりゃくされてしまいました！！"_sj, 0);
-                    c.EndStage = 2;
+                    c.endStage = 2;
                 }
             }
             DrawDefeatBanner(64 - height, 0xFFFFFFFF);
@@ -80,7 +80,7 @@ bool DefeatSequenceStep() {
         case 2:
             c.endTimer += 1;
             if (c.endTimer > kEndClickGuard && GetPointerState().released) {
-                c.EndStage = 3;
+                c.endStage = 3;
                 c.endTimer = 255;
             }
             DrawDefeatBanner(64, 0xFFFFFFFF);
@@ -95,7 +95,7 @@ bool DefeatSequenceStep() {
             DrawDefeatBanner(64, Argb(t, t, t, t));  // fades with the screen
             break;
         }
-        default: c.EndStage = 0; break;
+        default: c.endStage = 0; break;
     }
     return false;
 }
@@ -104,13 +104,13 @@ bool VictorySequenceStep() {
     DrawTheKingdom(KingVictorious);
     float& rotation = c.bannerRotation;
     float& zoom = c.bannerZoom;
-    if (c.EndStage == 0) {
+    if (c.endStage == 0) {
         c.endTimer = 0;
         zoom = 12;
         rotation = 28;
-        c.EndStage = 1;
+        c.endStage = 1;
     }
-    switch (c.EndStage) {
+    switch (c.endStage) {
         case 1:  // the banner spins in while the road takes one step a frame
             c.viewOffsetY = std::max(c.viewOffsetY - 20, 0.0f);
             RunFieldStep();
@@ -121,7 +121,7 @@ bool VictorySequenceStep() {
                 LogPush("おうさまのかつやくによりへいわはまもられた！"_sj, 0);
                 LogPush("　"_sj, 0);
                 zoom = 2;
-                c.EndStage = 2;
+                c.endStage = 2;
             }
             DrawVictoryBanner(zoom, rotation);
             break;
@@ -136,7 +136,7 @@ bool VictorySequenceStep() {
             }
             DrawVictoryBanner(2, rotation);
             break;
-        default: c.EndStage = 0; break;
+        default: c.endStage = 0; break;
     }
     return false;
 }
