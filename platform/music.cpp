@@ -71,6 +71,12 @@ void PlayMusic(const char* path, bool looping) {
         NameOnce(file, reason.c_str());
         return;
     }
+    // Refused as a piece that runs away is, and named.
+    char why[160];
+    if (const char* refused = RefuseMidiPiece(midiFile, size, looping, why, sizeof why)) {
+        NameOnce(file, refused);
+        return;
+    }
     BackendMusicStart(file.c_str(), midiFile, size);
 }
 

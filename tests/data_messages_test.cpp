@@ -170,6 +170,39 @@ TEST_F(DataMessages, AMissingSoundfontIsNamedAndTheMusicStaysSilent) {
     TickMusicLoop();
 }
 
+// A soundfont that still looks like one but cannot be loaded (here the
+// first third of the system's) is passed over for the next one, and said.
+TEST_F(DataMessages, ADamagedSoundfontIsPassedOverForTheNext) {
+    const std::string intact = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+    const fixtures::Bytes whole = fixtures::ReadFile(intact);
+    if (whole.empty()) GTEST_SKIP() << "no " << intact;
+    const std::string damaged = dir.File("damaged.sf2");
+    ASSERT_TRUE(fixtures::WriteFile(damaged, fixtures::Bytes(whole.begin(), whole.begin() + whole.size() / 3)));
+    const char* both[] = {damaged.c_str(), intact.c_str()};
+    BackendSetSoundfonts(both, 2);
+    ::testing::internal::CaptureStderr();
+    InitMusic();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "quorvath: the soundfont " + damaged + " cannot be loaded: the music is played with " + intact + "\n");
+    ASSERT_TRUE(MusicReady());
+    const std::string piece = dir.File("piece.mid");
+    ASSERT_TRUE(fixtures::WriteFile(piece, fixtures::OneNoteMidi(48, 192)));
+    PlayMusic(piece.c_str(), false);
+    fixtures::StepAudio audio;
+    double loudest = 0;
+    for (int step = 0; step < 20; ++step) loudest = std::max(loudest, audio.Render());
+    EXPECT_GT(loudest, 0.01);
+
+    // Alone, the damaged one leaves the game without music, and says so.
+    ReleaseMusic();
+    BackendSetSoundfont(damaged.c_str());
+    ::testing::internal::CaptureStderr();
+    InitMusic();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "quorvath: the soundfont " + damaged + " cannot be loaded: the game plays without music\n");
+    EXPECT_FALSE(MusicReady());
+}
+
 TEST_F(DataMessages, TheSystemsSoundfontAndFontSayNothing) {
     ASSERT_TRUE(InitGraphics());
     ::testing::internal::CaptureStderr();

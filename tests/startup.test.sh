@@ -184,6 +184,17 @@ expect_run "without music" 360 "$(unplayed tune shop.mid "$dir/sound" missing)
 $(unplayed tune main.mid "$dir/sound" missing)"
 echo "music missing or broken: silent, each piece named"
 
+# --- a shop tune that ends within microseconds: looping, it would be
+#     started again at every step with all its notes; it is refused and
+#     named, and the shop opens and closes as ever ---
+dir=$(fresh tempo1-loop)
+cp "$(dirname "$0")/data/tempo1-loop.mid" "$dir/sound/shop.mid"
+sim "$dir" --steps 360 --script "$work/shop.txt"
+expect_run "with tempo1-loop.mid in the shop" 360 \
+    "$(unplayed tune shop.mid "$dir/sound" "it loops after 0.000008 s, shorter than a few steps")"
+[ "$(key visit)" != Shop ] || fail "with tempo1-loop.mid: the shop did not close: $out"
+echo "a tune too short to loop: refused and named, the game goes on"
+
 # --- a named pipe in place of a picture, a sound and a tune: refused at
 #     once and named, the game goes on through the shop. (A pipe no one
 #     writes to would hold a plain open for good; the timeout only ends
@@ -224,6 +235,20 @@ wait $game 2>/dev/null
 [ -s "$work/started-here/sdlaudio.raw" ] || fail "disk audio: nothing written where the game was started"
 [ ! -e "$dir/sdlaudio.raw" ] || fail "disk audio: written into the data folder"
 echo "the disk audio driver writes where the game was started"
+
+# --- little address space (ulimit -v): the soundfont that would not fit
+#     is not loaded, said so, and the game plays on without music ---
+if [ -f /usr/share/sounds/sf2/TimGM6mb.sf2 ]; then
+    dir=$(fresh low-memory)
+    out=$(cd / && ulimit -v 120000 && "$dir/quorvath-sim" --steps 360 --script "$work/shop.txt" 2>"$dir/stderr")
+    code=$?
+    err=$(cat "$dir/stderr")
+    expect_run "under ulimit -v 120000" 360 "quorvath: the soundfont /usr/share/sounds/sf2/TimGM6mb.sf2 cannot be \
+loaded (it needs about * MB of address space, and the process may have only 117 MB)*: the game plays without music" like
+    [ "$(key music)" = 0 ] || fail "under ulimit -v 120000: music is ready: $out"
+    [ "$(key visit)" != Shop ] || fail "under ulimit -v 120000: the shop did not close: $out"
+    echo "under ulimit -v 120000: silent, the soundfont named, the game goes on"
+fi
 
 # --- the system's soundfont and font hidden (a mount namespace of our own) ---
 hidden=$(mktemp -d)
