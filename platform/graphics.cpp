@@ -8,6 +8,7 @@
 
 #include "platform/backend/display.h"
 #include "platform/data_file.h"
+#include "platform/fill_words.h"
 #include "platform/redraw.h"
 
 namespace {
@@ -216,7 +217,7 @@ bool BeginFrame() {
     if (frameKept) {
         StartKeptFrame(framebuffer);  // the clear too waits for the end of the frame
     } else if (painting) {
-        for (uint32_t& pixel : framebuffer) pixel = 0xFF000000u;
+        FillWords(framebuffer, 0xFF000000u, std::size(framebuffer));
     }
     return true;
 }

@@ -14,8 +14,13 @@
 
 namespace {
 
-// Debian's fonts-ipafont-gothic: a Gothic face like the one the game was drawn with.
+// Debian's fonts-ipafont-gothic: a Gothic face like the one the game was
+// drawn with. A build that ships the font itself names its own.
+#ifdef QUORVATH_SYSTEM_FONT_FILE
+constexpr const char* kFontFile = QUORVATH_SYSTEM_FONT_FILE;
+#else
 constexpr const char* kFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+#endif
 const char* fontFile = kFontFile;
 constexpr int kFontCount = 3;
 constexpr int kCachedTextSize = 1024;
