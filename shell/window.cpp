@@ -38,6 +38,7 @@ struct ShellState {
     // only after the window is shown), the window is placed again once it has.
     bool placedInFrame = false;
     Uint32 shownAt = 0;
+    int placedWidth = 0, placedHeight = 0;
 };
 
 ShellState shell;
@@ -111,6 +112,8 @@ void PlaceWindow() {
         height = fit.height;
     }
     SDL_SetWindowSize(shell.window, width, height);
+    shell.placedWidth = width;
+    shell.placedHeight = height;
     // Centred on the usable desktop, its frame too within it.
     SDL_SetWindowPosition(shell.window, usable.x + left + std::max(0, (roomWidth - width) / 2),
                           usable.y + top + std::max(0, (roomHeight - height) / 2));
@@ -121,6 +124,14 @@ void PlaceWindow() {
 void PlaceAgainInFrame() {
     constexpr Uint32 kFrameWaitMilliseconds = 3000;
     if (shell.placedInFrame || SDL_GetTicks() - shell.shownAt > kFrameWaitMilliseconds) return;
+    // A window resized meanwhile (by the player) keeps the size it was given.
+    int width = 0, height = 0;
+    SDL_GetWindowSize(shell.window, &width, &height);
+    const bool fullscreen = (SDL_GetWindowFlags(shell.window) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (width != shell.placedWidth || height != shell.placedHeight || fullscreen) {
+        shell.placedInFrame = true;
+        return;
+    }
     int top = 0, left = 0, bottom = 0, right = 0;
     if (SDL_GetWindowBordersSize(shell.window, &top, &left, &bottom, &right) == 0 && top + left + bottom + right > 0)
         PlaceWindow();
