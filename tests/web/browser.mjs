@@ -325,7 +325,9 @@ async function main() {
         systemFont: sceneOf('system font\'s number', ['equip-1.png', 'equip-2.png'], [[0, 0, 20, 20]], 2),
     };
     const server = await serve(path.resolve(buildWeb));
-    const url = `http://127.0.0.1:${server.address().port}/index.html`;
+    // The page follows the browser's language; this test is about the game
+    // in Japanese, its own language, whatever the machine's.
+    const url = `http://127.0.0.1:${server.address().port}/index.html?lang=ja`;
     const browser = await chromium.launch({
         executablePath: findChromium(),
         // Nothing of Chromium's own reaches out to the network.
