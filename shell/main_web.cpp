@@ -13,8 +13,6 @@
 #include <ctime>
 #include <string>
 
-#include "battlefield/unit.h"
-#include "campaign/campaign.h"
 #include "flow/scene.h"
 #include "platform/backend/display.h"
 #include "platform/graphics.h"
@@ -26,6 +24,7 @@
 #include "platform/text.h"
 #include "platform/viewport.h"
 #include "shell/frame_clock.h"
+#include "shell/state_line.h"
 #include "shell/step.h"
 
 namespace {
@@ -185,18 +184,11 @@ void OnDisplayFrame() {
 
 }  // namespace
 
-// For the page's test and for curious players: the steps run, the scene,
-// the throne, and the services that could start, under the names the
-// headless runner's state line gives them, and whether steps run.
+// For the page's test and for curious players: the state line
+// (shell/state_line.h) of the steps run, active=1 while steps run.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* QuorvathState() {
     static std::string line;
-    const ServiceCounts s = CountServices();
-    char text[256];
-    std::snprintf(text, sizeof text,
-                  "step=%ld scene=%s waiting=%d visit=%s sounds=%d music=%d fonts=%d textures=%d active=%d",
-                  shell.stepsRun, SceneName(Scene), WaitingHeroCount(), VisitStageName(Campaign.VisitStage),
-                  s.sounds, s.music, s.fonts, s.textures, Active());
-    line = text;
+    line = StateLine(shell.stepsRun, Active());
     return line.c_str();
 }
 

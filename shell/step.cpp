@@ -1,7 +1,7 @@
 #include "shell/step.h"
 
 #include "flow/scene.h"
-#include "platform/backend/system_language.h"
+#include "shell/system_language.h"
 #include "platform/graphics.h"
 #include "platform/music.h"
 #include "platform/redraw.h"

@@ -1,4 +1,5 @@
-// The language the system asks for, read where each system keeps it.
+// The language the system asks for, read where each system keeps it: the
+// shell holds what differs between Linux, Windows and the browser.
 #pragma once
 
 #include "platform/language.h"

@@ -1,4 +1,4 @@
-#include "platform/backend/system_language.h"
+#include "shell/system_language.h"
 
 #include <cstdlib>
 #include <cstring>
