@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and then plays, tests or packages the game.
 #   ./quorvath.sh play      only what building and playing needs: build the game and its data, start it
+#   ./quorvath.sh check     the quick loop: the format of the changed C++ lines, then the unit tests
+#                           and the headless script tests in build/ (ctest -L 'unit|headless')
 #   ./quorvath.sh test      everything: build it all, run each fuzzer for 30 s, run every test, then
 #                           every test again built with the sanitizers, then the browser build's test
 #   ./quorvath.sh package   build the Debian package build/quorvath_<version>_<arch>.deb
@@ -24,6 +26,13 @@ PACKAGE_PACKAGES=(libstb-dev dpkg-dev file lintian appstream desktop-file-utils)
 # The tests, the benchmarks, the fuzzers and the measuring scripts.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick sox
                fluidsynth openbox clang libclang-rt-14-dev time)
+# The quick check: GoogleTest (and Google Benchmark, which configuring the
+# tests asks for), stb for the runner's screenshots, ImageMagick for the
+# README examples' test, clang-format for the format of changed lines.
+CHECK_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libstb-dev imagemagick clang-format)
+# What the unit tests and the headless script tests run.
+CHECK_TARGETS=(quorvath quorvath-sim quorvath-golden quorvath-frame-hashes quorvath-audiogen quorvath-loudness
+               quorvath-tests quorvath-tests-rendered-music textures sounds)
 # The browser build, beside a desktop build that makes the data it packs:
 # Debian's emscripten, Ninja and dpkg-source to build SDL2, freetype and
 # SDL2_ttf from Debian's sources (tools/web/deps.sh), stb for the icon and
@@ -89,6 +98,18 @@ cmd_package() {
     (cd build && cpack -G DEB)
 }
 
+# In build/, configured as the test command configures it, so that either
+# command builds on what the other built.
+cmd_check() {
+    install_missing "${PLAY_PACKAGES[@]}" "${CHECK_PACKAGES[@]}"
+    local status=0
+    tools/check_format.sh || status=1
+    configure build -DQUORVATH_TESTS=ON -DQUORVATH_WERROR=ON
+    cmake --build build -j "$(nproc)" --target "${CHECK_TARGETS[@]}"
+    (cd build && ctest --output-on-failure -j "$(nproc)" -L '^(unit|headless)$') || status=1
+    exit $status
+}
+
 cmd_test() {
     # The browser build's test (QUORVATH_WEB_TEST=0 leaves it out) installs
     # with everything else.
@@ -98,6 +119,8 @@ cmd_test() {
     install_missing "${packages[@]}"
     # npm comes with some systems' nodejs, on others as Debian's npm.
     [ $web = 1 ] && ! command -v npm >/dev/null && install_missing npm
+    local format_status=0
+    tools/check_format.sh || format_status=1
     configure build -DQUORVATH_TESTS=ON -DQUORVATH_WERROR=ON
     cmake --build build -j "$(nproc)"
     # The browser's libraries take minutes to build, mostly on one core:
@@ -131,6 +154,7 @@ cmd_test() {
             status=1
         fi
     fi
+    [ "$format_status" -eq 0 ] || status=1
     if [ "$fuzz_status" -ne 0 ]; then
         echo "a fuzzer found a fault or could not be built (see build-fuzz/)" >&2
         exit 1
@@ -149,11 +173,12 @@ cmd_web() {
 
 case "${1:-play}" in
     play) cmd_play ;;
+    check) cmd_check ;;
     test) cmd_test ;;
     package) cmd_package ;;
     web) cmd_web ;;
     *)
-        echo "usage: $0 play|test|package|web" >&2
+        echo "usage: $0 play|check|test|package|web" >&2
         exit 2
         ;;
 esac

@@ -59,7 +59,7 @@ int KingFrame() {
     switch (pose) {
         case KingIdle: {
             timer += 1;
-            if (Field.FrontMonsterX <= 60) return 3 + (FrameCounter / 10) % 2;  // the enemy is at the castle
+            if (Field.frontMonsterX <= 60) return 3 + (FrameCounter / 10) % 2;  // the enemy is at the castle
             const int frame = kIdleFrames[(FrameCounter / 10) % 16];
             if (timer > 480) pose = KingDozing;
             return frame;
@@ -79,7 +79,7 @@ int KingFrame() {
         case KingDozing: {
             const int frame = kDozingFrames[(timer / 10) % 16];
             timer = (timer + 1) % 160;
-            if (Field.FrontMonsterX < 60) {  // he wakes
+            if (Field.frontMonsterX < 60) {  // he wakes
                 pose = KingIdle;
                 timer = 0;
             }

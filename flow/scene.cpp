@@ -147,9 +147,7 @@ void GameStep() {
     if (!firstStepDone) {
         firstStepDone = true;
         Scene = SceneId::Boot;
-        OptionFlags.sound = 1;
-        OptionFlags.news = 1;
-        OptionFlags.briefLog = 1;
+        OptionFlags = OptionFlagsRecord::Defaults();
     }
     RunScene();
     DrawClickRipple();

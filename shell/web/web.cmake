@@ -109,4 +109,5 @@ add_custom_target(web_page ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BI
 
 # The browser test: headless Chromium plays the page (tests/web/).
 add_test(NAME browser COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/browser.test.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(browser PROPERTIES LABELS web)
 set_tests_properties(browser PROPERTIES TIMEOUT 900)
