@@ -77,7 +77,7 @@ configure_player_build() {
 # the libraries built for the browser. Options go to its CMake.
 build_web() {  # [CMAKE OPTION...]
     configure_player_build
-    cmake --build build -j "$(nproc)" --target textures sounds menu_icons web_icons web_music cut_font
+    cmake --build build -j "$(nproc)" --target textures sounds menu_icons web_icons web_music cut_font messages_table
     tools/web/deps.sh build-web-deps
     emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DQUORVATH_WEB_PREFIX="$PWD/build-web-deps/prefix" -DQUORVATH_NATIVE_BUILD="$PWD/build" "$@" >/dev/null
