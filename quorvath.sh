@@ -100,7 +100,7 @@ build_web() {  # [CMAKE OPTION...]
 # keeps the libraries built for Windows. Options go to its CMake.
 build_windows() {  # [CMAKE OPTION...]
     configure_player_build
-    cmake --build build -j "$(nproc)" --target textures sounds windows_icon web_music cut_font
+    cmake --build build -j "$(nproc)" --target textures sounds windows_icon web_music cut_font messages_table
     tools/windows/deps.sh build-windows-deps
     cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$PWD/tools/windows/mingw64.cmake" \
