@@ -88,7 +88,7 @@ configure_player_build() {
 # the libraries built for the browser. Options go to its CMake.
 build_web() {  # [CMAKE OPTION...]
     configure_player_build
-    cmake --build build -j "$(nproc)" --target textures sounds menu_icons web_icons web_music cut_font
+    cmake --build build -j "$(nproc)" --target textures sounds menu_icons web_icons web_music cut_font messages_table
     tools/web/deps.sh build-web-deps
     emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DQUORVATH_WEB_PREFIX="$PWD/build-web-deps/prefix" -DQUORVATH_NATIVE_BUILD="$PWD/build" "$@" >/dev/null
@@ -100,7 +100,7 @@ build_web() {  # [CMAKE OPTION...]
 # keeps the libraries built for Windows. Options go to its CMake.
 build_windows() {  # [CMAKE OPTION...]
     configure_player_build
-    cmake --build build -j "$(nproc)" --target textures sounds windows_icon web_music cut_font
+    cmake --build build -j "$(nproc)" --target textures sounds windows_icon web_music cut_font messages_table
     tools/windows/deps.sh build-windows-deps
     cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$PWD/tools/windows/mingw64.cmake" \
