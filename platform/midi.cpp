@@ -289,4 +289,3 @@ const char* RefuseMidiPiece(const uint8_t* file, size_t size, bool looping, char
     }
     return nullptr;
 }
-

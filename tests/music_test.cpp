@@ -300,8 +300,8 @@ TEST_F(MusicTest, ATuneTooShortToLoopOrTooDenseToHearIsRefusedAndNamed) {
                 continue;
             }
             EXPECT_EQ(loudest, 0.0);
-            const std::string start = "quorvath: the tune " + std::string(c.name) + " in " + dir.path.string() +
-                                      " is not played: " + c.said;
+            const std::string start =
+                "quorvath: the tune " + std::string(c.name) + " in " + dir.path.string() + " is not played: " + c.said;
             // Named the first time only.
             if (again == 0) EXPECT_EQ(said.rfind(start, 0), 0u) << said << "\nnot " << start;
             else EXPECT_EQ(said, "");

@@ -551,7 +551,8 @@ bool BackendMusicOpen() {
         if (!fluid_is_soundfont(path)) continue;
         std::string why;
         if (!SoundfontFits(path, &why)) {
-            refused += std::string(refused.empty() ? "" : "; ") + "the soundfont " + path + " cannot be loaded (" + why + ")";
+            refused +=
+                std::string(refused.empty() ? "" : "; ") + "the soundfont " + path + " cannot be loaded (" + why + ")";
             continue;
         }
         const int length = std::snprintf(soundfontInUse, sizeof soundfontInUse, "%s", path);
@@ -566,11 +567,12 @@ bool BackendMusicOpen() {
         soundfontInUse[0] = 0;
         refused += std::string(refused.empty() ? "" : "; ") + "the soundfont " + path + " cannot be loaded";
     }
-    if (refused.empty())
+    if (refused.empty()) {
         std::fprintf(stderr, "quorvath: there is no General MIDI soundfont (looked for %s): the game plays without music\n",
                      lookedFor.c_str());
-    else
+    } else {
         std::fprintf(stderr, "quorvath: %s: the game plays without music\n", refused.c_str());
+    }
     return false;
 }
 
