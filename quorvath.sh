@@ -7,9 +7,12 @@
 #                           every test again built with the sanitizers, then the browser build's test
 #   ./quorvath.sh package   build the Debian package build/quorvath_<version>_<arch>.deb
 #   ./quorvath.sh web       build the game for a browser into build-web/ (serve it, open index.html)
+#   ./quorvath.sh windows   build the game for 64-bit Windows into build-windows/, with its zip
+#                           and its installer
 #
-# The test command ends with the browser build played in headless Chromium;
-# QUORVATH_WEB_TEST=0 leaves that out.
+# The test command ends with the browser build played in headless Chromium
+# and the Windows build played under Wine; QUORVATH_WEB_TEST=0 and
+# QUORVATH_WINDOWS_TEST=0 leave them out.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -41,6 +44,14 @@ CHECK_TARGETS=(quorvath quorvath-sim quorvath-golden quorvath-frame-hashes quorv
 WEB_PACKAGES=(emscripten ninja-build dpkg-dev libstb-dev sox fonttools)
 # Its test: Debian's chromium, driven from node with playwright-core from npm.
 WEB_TEST_PACKAGES=(chromium)
+# The Windows build, beside a desktop build that makes its data: Debian's
+# mingw-w64 (posix threads, for std::thread), Ninja and dpkg-source to build
+# SDL2, freetype and SDL2_ttf from Debian's sources (tools/windows/deps.sh),
+# stb, sox and fontTools (to cut the font) as for the browser, NSIS and zip
+# for the downloads.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix ninja-build dpkg-dev libstb-dev sox fonttools nsis zip)
+# Its test: the game, its zip and its installer under Wine in Xvfb.
+WINDOWS_TEST_PACKAGES=(wine wine64 xvfb openbox xdotool x11-utils imagemagick sox unzip)
 
 install_missing() {  # PACKAGE...
     local missing=()
@@ -84,6 +95,19 @@ build_web() {  # [CMAKE OPTION...]
     cmake --build build-web -j "$(nproc)"
 }
 
+# The Windows build in build-windows/: the desktop build in build/ makes the
+# pictures, sounds, the icon and the tunes' renderings, build-windows-deps/
+# keeps the libraries built for Windows. Options go to its CMake.
+build_windows() {  # [CMAKE OPTION...]
+    configure_player_build
+    cmake --build build -j "$(nproc)" --target textures sounds windows_icon web_music cut_font
+    tools/windows/deps.sh build-windows-deps
+    cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$PWD/tools/windows/mingw64.cmake" \
+        -DQUORVATH_WINDOWS_PREFIX="$PWD/build-windows-deps/prefix" -DQUORVATH_NATIVE_BUILD="$PWD/build" "$@" >/dev/null
+    cmake --build build-windows -j "$(nproc)" --target all windows_package
+}
+
 cmd_play() {
     install_missing "${PLAY_PACKAGES[@]}"
     configure_player_build
@@ -111,11 +135,13 @@ cmd_check() {
 }
 
 cmd_test() {
-    # The browser build's test (QUORVATH_WEB_TEST=0 leaves it out) installs
-    # with everything else.
-    local web=1 packages=("${PLAY_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${TEST_PACKAGES[@]}")
+    # The browser build's test and the Windows build's (QUORVATH_WEB_TEST=0
+    # and QUORVATH_WINDOWS_TEST=0 leave them out) install with everything else.
+    local web=1 windows=1 packages=("${PLAY_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${TEST_PACKAGES[@]}")
     [ "${QUORVATH_WEB_TEST:-1}" = 0 ] && web=0
+    [ "${QUORVATH_WINDOWS_TEST:-1}" = 0 ] && windows=0
     [ $web = 1 ] && packages+=("${WEB_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}")
+    [ $windows = 1 ] && packages+=("${WINDOWS_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}")
     install_missing "${packages[@]}"
     # npm comes with some systems' nodejs, on others as Debian's npm.
     [ $web = 1 ] && ! command -v npm >/dev/null && install_missing npm
@@ -130,6 +156,13 @@ cmd_test() {
         mkdir -p build-web-deps
         tools/web/deps.sh build-web-deps >build-web-deps/build.log 2>&1 &
         web_libraries=$!
+    fi
+    # So are Windows', in under a minute.
+    local windows_libraries=""
+    if [ $windows = 1 ]; then
+        mkdir -p build-windows-deps
+        tools/windows/deps.sh build-windows-deps >build-windows-deps/build.log 2>&1 &
+        windows_libraries=$!
     fi
     # The fuzzers run first (QUORVATH_FUZZ_SECONDS each, 30 by default, 0
     # for none), so that the tests' summaries close the output.
@@ -154,6 +187,16 @@ cmd_test() {
             status=1
         fi
     fi
+    # Then the Windows build, its zip and its installer played under Wine.
+    if [ $windows = 1 ]; then
+        if wait "$windows_libraries" && build_windows -DQUORVATH_WERROR=ON; then
+            (cd build-windows && ctest --output-on-failure) || status=1
+        else
+            tail -n 30 build-windows-deps/build.log >&2
+            echo "the Windows build could not be made" >&2
+            status=1
+        fi
+    fi
     [ "$format_status" -eq 0 ] || status=1
     if [ "$fuzz_status" -ne 0 ]; then
         echo "a fuzzer found a fault or could not be built (see build-fuzz/)" >&2
@@ -171,14 +214,23 @@ cmd_web() {
     echo "and open http://127.0.0.1:8000/ in a browser."
 }
 
+cmd_windows() {
+    install_missing "${PLAY_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
+    build_windows
+    echo
+    echo "The game for Windows is in build-windows/:"
+    ls build-windows/Quorvath-*-win64.zip build-windows/Quorvath-*-setup.exe
+}
+
 case "${1:-play}" in
     play) cmd_play ;;
     check) cmd_check ;;
     test) cmd_test ;;
     package) cmd_package ;;
     web) cmd_web ;;
+    windows) cmd_windows ;;
     *)
-        echo "usage: $0 play|check|test|package|web" >&2
+        echo "usage: $0 play|check|test|package|web|windows" >&2
         exit 2
         ;;
 esac

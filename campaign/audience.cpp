@@ -13,6 +13,7 @@
 #include "campaign/shop.h"
 #include "campaign/status_panel.h"
 #include "items/catalogue.h"
+#include "platform/language.h"
 #include "platform/buttons.h"
 #include "platform/message_log.h"
 #include "platform/music.h"
@@ -28,7 +29,7 @@ Unit* Visitor() { return UnitAt(WaitingQueue[0]); }
 void SayWithName(const char* format) {
     const Unit* hero = Visitor();
     char line[128];
-    std::snprintf(line, sizeof line, format, hero ? hero->name : "");
+    FormatText(line, sizeof line, format, hero ? hero->name : "");
     LogPush(line, 0);
 }
 

@@ -3,6 +3,7 @@
 #include "campaign/campaign.h"
 #include "campaign/kingdom.h"
 #include "flow/screens.h"
+#include "platform/language.h"
 #include "platform/buttons.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
@@ -213,6 +214,7 @@ constexpr RunModule kRunModules[] = {
 }  // namespace
 
 void ResetRun() {
+    SetLanguage(Language::Japanese);  // the game's own, until the shell asks for another
     for (const RunModule& m : kRunModules) {
         if (m.reset) m.reset();
     }

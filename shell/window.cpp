@@ -220,6 +220,11 @@ void HandleEvent(const SDL_Event& e) {
 // console's own display. False with one line of reason in `why`.
 bool OpenDisplay(char* why, int size) {
     const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+#ifdef _WIN32
+    // Windows always has its own display (Wine passes DISPLAY through, but
+    // a real Windows machine has no X11 to force).
+    if (!chosen || chosen[0] == 0) chosen = "windows";
+#endif
     if (chosen && chosen[0] != 0) {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
         std::snprintf(why, static_cast<size_t>(size), "cannot open a window with the %s driver: %s", chosen,
