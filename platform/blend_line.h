@@ -282,23 +282,32 @@ QUORVATH_AVX2 inline void CutOutLineAvx2(uint32_t* dst, const uint32_t* line, in
     }
 }
 
+// The same, with the channels left in their words instead of unpacked:
+// blue and red are the low bytes of the 16-bit halves, green and alpha
+// (shifted down) the high ones, each multiplied and added in 16 bits as
+// before, and the four results taken back with one byte blend. The alpha
+// lane is multiplied by 0 and given 0xFF00, which makes it 255 as the
+// drawn pixel's alpha is.
 QUORVATH_AVX2 inline void BlendOneWordAvx2(uint32_t* dst, uint32_t word, int count, int rows, int stride) {
     const uint32_t a = word >> 24;
     if (a == 0) return;
-    const __m256i zero = _mm256_setzero_si256(), alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m256i s = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(word)), zero);
-    const __m256i share =
-        _mm256_add_epi16(_mm256_mullo_epi16(s, _mm256_set1_epi16(static_cast<short>(a))), _mm256_set1_epi16(255));
-    const __m256i rest = _mm256_set1_epi16(static_cast<short>(255 - a));
+    const auto channel = [word](int shift) { return static_cast<short>((word >> shift) & 0xFF); };
+    const short rest = static_cast<short>(255 - a), times = static_cast<short>(a);
+    // (s a + 255) for blue and red, green and alpha.
+    const __m256i shareEven = _mm256_set1_epi32(static_cast<int>(uint32_t(channel(16) * times + 255) << 16 |
+                                                                 uint32_t(channel(0) * times + 255)));
+    const __m256i shareOdd = _mm256_set1_epi32(static_cast<int>(0xFF00u << 16 | uint32_t(channel(8) * times + 255)));
+    const __m256i restEven = _mm256_set1_epi16(rest);
+    const __m256i restOdd = _mm256_set1_epi32(static_cast<int>(static_cast<uint16_t>(rest)));  // alpha times 0
+    const __m256i lowBytes = _mm256_set1_epi32(0x00FF00FF), highBytes = _mm256_set1_epi32(static_cast<int>(0xFF00FF00u));
     for (int r = 0; r < rows; ++r, dst += stride) {
         int i = 0;
         for (; i + 8 <= count; i += 8) {
             const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-            const __m256i lo =
-                _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), rest), share), 8);
-            const __m256i hi =
-                _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), rest), share), 8);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), alpha));
+            const __m256i even = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(d, lowBytes), restEven), shareEven);
+            const __m256i odd = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(d, 8), restOdd), shareOdd);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                                _mm256_blendv_epi8(_mm256_srli_epi16(even, 8), odd, highBytes));
         }
         BlendOneWordSse2(dst + i, word, count - i);
     }
