@@ -23,12 +23,13 @@ PLAY_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libf
 PACKAGE_PACKAGES=(libstb-dev dpkg-dev file lintian appstream desktop-file-utils)
 # The tests, the benchmarks, the fuzzers and the measuring scripts.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick sox
-               fluidsynth gdb openbox clang libclang-rt-14-dev time)
+               fluidsynth openbox clang libclang-rt-14-dev time)
 # The browser build, beside a desktop build that makes the data it packs:
 # Debian's emscripten, Ninja and dpkg-source to build SDL2, freetype and
 # SDL2_ttf from Debian's sources (tools/web/deps.sh), stb for the icon and
-# the Ogg Vorbis decoder, sox to encode the tunes.
-WEB_PACKAGES=(emscripten ninja-build dpkg-dev libstb-dev sox)
+# the Ogg Vorbis decoder, sox to encode the tunes, fontTools to cut the
+# system font to what the page needs of it.
+WEB_PACKAGES=(emscripten ninja-build dpkg-dev libstb-dev sox fonttools)
 # Its test: Debian's chromium, driven from node with playwright-core from npm.
 WEB_TEST_PACKAGES=(chromium)
 
@@ -41,8 +42,9 @@ install_missing() {  # PACKAGE...
     local sudo=""
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
     echo "Installing: ${missing[*]}"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+    # Waiting, as long as another apt or dpkg holds its lock, rather than failing.
+    $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq "${missing[@]}"
 }
 
 configure() {  # DIR [CMAKE OPTION...]
@@ -66,7 +68,7 @@ configure_player_build() {
 # the libraries built for the browser. Options go to its CMake.
 build_web() {  # [CMAKE OPTION...]
     configure_player_build
-    cmake --build build -j "$(nproc)" --target textures sounds menu_icons web_music
+    cmake --build build -j "$(nproc)" --target textures sounds menu_icons web_icons web_music cut_font
     tools/web/deps.sh build-web-deps
     emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DQUORVATH_WEB_PREFIX="$PWD/build-web-deps/prefix" -DQUORVATH_NATIVE_BUILD="$PWD/build" "$@" >/dev/null

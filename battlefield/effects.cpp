@@ -17,7 +17,7 @@ struct EffectSetUp {
     int32_t kind;
     float scale;
     int32_t cellX, cellY, size;
-    int32_t side;
+    UnitSide side;
     uint8_t animated;
 };
 

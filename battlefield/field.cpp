@@ -96,7 +96,7 @@ void Walk(Unit& u) {
 }
 
 // Back inside the castle door, to rest.
-void ComeHome(Unit& u, int32_t restingState) {
+void ComeHome(Unit& u, UnitState restingState) {
     u.vx = 0;
     u.timer = 0;
     u.y = 0;

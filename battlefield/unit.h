@@ -41,10 +41,10 @@ struct Unit {
     uint8_t inUse;
     uint8_t ready;  // set by the kind's set-up on the unit's first field step
     int32_t timer;
-    int32_t state;  // UnitState
+    UnitState state;
     int32_t slot;   // the unit's own index in the UnitPool
     int32_t reuseDelay;
-    int32_t side;   // UnitSide
+    UnitSide side;
     float param1;   // guard: its Location index; projectile: the shooter's magic
     float param2;   // projectile: the shooter's slot
     float param3;   // no kind uses it; a new unit has 0

@@ -1,9 +1,10 @@
 // The rasteriser's inner loop: a line of tinted texels blended into a row of
 // the framebuffer. Every quad is drawn a row at a time: first the row's
 // tinted texels are laid out in a line, then the line is blended in one
-// pass, four pixels at a time with SSE2 (every x86-64 has it), one at a time
-// elsewhere. Both give exactly the same pixels; only the rasteriser (and its
-// tests) include this.
+// pass, eight pixels at a time with AVX2 where the CPU has it, four at a time
+// with SSE2 (every x86-64 has it), one at a time elsewhere. All give exactly
+// the same pixels (the same integer arithmetic on wider registers); only the
+// rasteriser (and its tests) include this.
 #pragma once
 
 #include <algorithm>
@@ -11,6 +12,17 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+// The AVX2 kernels are compiled for AVX2 alone and taken only when the CPU
+// running the game has it.
+#if defined(__x86_64__) && defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#define QUORVATH_AVX2_KERNELS 1
+#include <immintrin.h>
+#define QUORVATH_AVX2 __attribute__((target("avx2")))
+inline bool CpuHasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
 #endif
 
 enum class BlendMode { Normal, Add, Darken };
@@ -113,6 +125,49 @@ inline void BlendLineSse2(uint32_t* dst, const uint32_t* line, int count) {
 }
 #endif
 
+#if defined(QUORVATH_AVX2_KERNELS)
+// BlendLineSse2 eight pixels at a time: the unpacking, shuffles and packing
+// work within each 128-bit half, so every pixel meets the same arithmetic.
+template <BlendMode M>
+QUORVATH_AVX2 inline void BlendLineAvx2(uint32_t* dst, const uint32_t* line, int count) {
+    const __m256i zero = _mm256_setzero_si256(), c255 = _mm256_set1_epi16(255);
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + i));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        __m256i out;
+        if constexpr (M == BlendMode::Add) {
+            out = _mm256_adds_epu8(d, s);
+        } else {
+            const __m256i sLo = _mm256_unpacklo_epi8(s, zero), sHi = _mm256_unpackhi_epi8(s, zero);
+            const __m256i dLo = _mm256_unpacklo_epi8(d, zero), dHi = _mm256_unpackhi_epi8(d, zero);
+            __m256i lo, hi;
+            if constexpr (M == BlendMode::Normal) {
+                const __m256i aLo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sLo, 0xFF), 0xFF);
+                const __m256i aHi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sHi, 0xFF), 0xFF);
+                lo = _mm256_add_epi16(_mm256_mullo_epi16(sLo, aLo), _mm256_mullo_epi16(dLo, _mm256_sub_epi16(c255, aLo)));
+                hi = _mm256_add_epi16(_mm256_mullo_epi16(sHi, aHi), _mm256_mullo_epi16(dHi, _mm256_sub_epi16(c255, aHi)));
+            } else {
+                lo = _mm256_mullo_epi16(dLo, sLo);
+                hi = _mm256_mullo_epi16(dHi, sHi);
+            }
+            lo = _mm256_srli_epi16(_mm256_add_epi16(lo, c255), 8);
+            hi = _mm256_srli_epi16(_mm256_add_epi16(hi, c255), 8);
+            out = _mm256_packus_epi16(lo, hi);
+            if constexpr (M == BlendMode::Normal) {
+                const __m256i leave = _mm256_cmpeq_epi32(_mm256_and_si256(s, alpha), zero);
+                out = _mm256_blendv_epi8(_mm256_or_si256(out, alpha), d, leave);
+            } else {
+                out = _mm256_or_si256(out, _mm256_andnot_si256(s, alpha));
+            }
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
+    }
+    BlendLineSse2<M>(dst + i, line + i, count - i);
+}
+#endif
+
 // Room a line leaves after its words for FillRun.
 inline constexpr int kFillRunSlack = 3;
 
@@ -210,7 +265,44 @@ inline void BlendOneWordSse2(uint32_t* dst, uint32_t word, int count) {
 }
 #endif
 
+#if defined(QUORVATH_AVX2_KERNELS)
+QUORVATH_AVX2 inline void CutOutLineAvx2(uint32_t* dst, const uint32_t* line, int count) {
+    const __m256i zero = _mm256_setzero_si256(), alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + i));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        const __m256i keep = _mm256_cmpeq_epi32(_mm256_and_si256(s, alpha), zero);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_blendv_epi8(s, d, keep));
+    }
+    CutOutLineSse2(dst + i, line + i, count - i);
+}
+
+QUORVATH_AVX2 inline void BlendOneWordAvx2(uint32_t* dst, uint32_t word, int count) {
+    const uint32_t a = word >> 24;
+    if (a == 0) return;
+    const __m256i zero = _mm256_setzero_si256(), alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i s = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(word)), zero);
+    const __m256i share =
+        _mm256_add_epi16(_mm256_mullo_epi16(s, _mm256_set1_epi16(static_cast<short>(a))), _mm256_set1_epi16(255));
+    const __m256i rest = _mm256_set1_epi16(static_cast<short>(255 - a));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        const __m256i lo =
+            _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), rest), share), 8);
+        const __m256i hi =
+            _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), rest), share), 8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), alpha));
+    }
+    BlendOneWordSse2(dst + i, word, count - i);
+}
+#endif
+
 inline void CutOutLine(uint32_t* dst, const uint32_t* line, int count) {
+#if defined(QUORVATH_AVX2_KERNELS)
+    if (CpuHasAvx2()) return CutOutLineAvx2(dst, line, count);
+#endif
 #if defined(__SSE2__)
     CutOutLineSse2(dst, line, count);
 #else
@@ -219,6 +311,9 @@ inline void CutOutLine(uint32_t* dst, const uint32_t* line, int count) {
 }
 
 inline void BlendOneWord(uint32_t* dst, uint32_t word, int count) {
+#if defined(QUORVATH_AVX2_KERNELS)
+    if (CpuHasAvx2()) return BlendOneWordAvx2(dst, word, count);
+#endif
 #if defined(__SSE2__)
     BlendOneWordSse2(dst, word, count);
 #else
@@ -228,6 +323,9 @@ inline void BlendOneWord(uint32_t* dst, uint32_t word, int count) {
 
 template <BlendMode M>
 inline void BlendLine(uint32_t* dst, const uint32_t* line, int count) {
+#if defined(QUORVATH_AVX2_KERNELS)
+    if (CpuHasAvx2()) return BlendLineAvx2<M>(dst, line, count);
+#endif
 #if defined(__SSE2__)
     BlendLineSse2<M>(dst, line, count);
 #else

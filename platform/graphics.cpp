@@ -7,6 +7,8 @@
 #include <string>
 
 #include "platform/backend/display.h"
+#include "platform/data_file.h"
+#include "platform/fill_words.h"
 #include "platform/redraw.h"
 
 namespace {
@@ -70,7 +72,7 @@ struct LoadReport {
 };
 
 void NoteFailure(LoadReport& report, const char* path, const std::string& why) {
-    const std::filesystem::path file(path);
+    const std::filesystem::path file(DataPath(path));
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::absolute(file, error).parent_path();
     std::string reason = why;
@@ -86,7 +88,7 @@ void ShowReport(const LoadReport& report) {
 
 void LoadIntoSlot(const char* path, TextureSlotRecord& s, LoadReport& report) {
     std::string reason;
-    if (BackendLoadBitmap(path, s.pixels, &reason)) {
+    if (BackendLoadBitmap(DataPath(path).c_str(), s.pixels, &reason)) {
         s.loaded = true;
         return;
     }
@@ -215,7 +217,7 @@ bool BeginFrame() {
     if (frameKept) {
         StartKeptFrame(framebuffer);  // the clear too waits for the end of the frame
     } else if (painting) {
-        for (uint32_t& pixel : framebuffer) pixel = 0xFF000000u;
+        FillWords(framebuffer, 0xFF000000u, std::size(framebuffer));
     }
     return true;
 }

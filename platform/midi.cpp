@@ -1,5 +1,7 @@
 #include "platform/midi.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -142,3 +144,149 @@ size_t MendMidiFile(uint8_t* file, size_t size) {
     file[11] = static_cast<uint8_t>(tracks);
     return out;
 }
+
+namespace {
+
+constexpr double kDefaultTempo = 500000;  // microseconds a quarter note, until a tempo event says otherwise
+
+// One track's place in the merged walk.
+struct TrackCursor {
+    size_t at = 0, end = 0;
+    uint64_t nextTick = 0;  // of the event at `at`
+    Reader reader;
+    bool done = false;
+};
+
+// The delta time of the event at the cursor, added to its tick; done at
+// the track's end or its end-of-track event.
+void Advance(const uint8_t* file, TrackCursor* c) {
+    uint32_t delta = 0;
+    size_t at = c->at;
+    if (c->at >= c->end || !ReadVarLen(file, c->end, &at, &delta)) {
+        c->done = true;
+        return;
+    }
+    c->nextTick += delta;
+}
+
+// The count of times within the last second, in a ring of the latest
+// kMidiCountCap times; the most it has held.
+struct SecondWindow {
+    double times[kMidiCountCap] = {};
+    int first = 0, count = 0, most = 0;
+    void Add(double microseconds) {
+        while (count > 0 && microseconds - times[first] >= 1e6) {
+            first = (first + 1) % kMidiCountCap;
+            --count;
+        }
+        if (count == kMidiCountCap) {
+            first = (first + 1) % kMidiCountCap;
+            --count;
+        }
+        times[(first + count) % kMidiCountCap] = microseconds;
+        ++count;
+        if (count > most) most = count;
+    }
+};
+
+// Two windows of 128 KiB each: kept out of the stack of the thread that plays.
+SecondWindow noteWindow, eventWindow;
+
+}  // namespace
+
+bool MeasureMidiPiece(const uint8_t* file, size_t size, MidiPieceMeasure* out) {
+    *out = {};
+    if (!file || size < kHeaderBytes || std::memcmp(file, "MThd", 4) != 0 || Be32(file + 4) != 6) return false;
+    const int declared = file[10] << 8 | file[11];
+    const int division = file[12] << 8 | file[13];
+    if (division == 0 || (division & 0x8000) || declared > kMaxMidiTracks) return false;
+
+    // Each track starts with the running status the one before it left, as
+    // the reader goes through them one after another.
+    TrackCursor tracks[kMaxMidiTracks];
+    Reader reader;
+    size_t in = kHeaderBytes;
+    int count = 0;
+    for (; count < declared && size - in >= kChunkHeader; ++count) {
+        const uint32_t length = Be32(file + in + 4);
+        if (std::memcmp(file + in, "MTrk", 4) != 0 || length > size - in - kChunkHeader) return false;
+        TrackCursor& t = tracks[count];
+        t.at = in + kChunkHeader;
+        t.end = t.at + length;
+        t.reader = reader;
+        int events = 0;
+        KeptTrackBytes(file + t.at, length, &reader, &events);
+        Advance(file, &t);
+        in = t.end;
+    }
+
+    noteWindow = {};
+    eventWindow = {};
+    double tempo = kDefaultTempo, microseconds = 0;
+    uint64_t tick = 0;
+    for (;;) {
+        TrackCursor* next = nullptr;
+        for (int i = 0; i < count; ++i)
+            if (!tracks[i].done && (!next || tracks[i].nextTick < next->nextTick)) next = &tracks[i];
+        if (!next) break;
+        microseconds += double(next->nextTick - tick) * tempo / division;
+        tick = next->nextTick;
+        bool endOfTrack = false;
+        const size_t bytes = EventBytes(file + next->at, 0, next->end - next->at, &next->reader, &endOfTrack);
+        if (bytes == 0) {
+            next->done = true;
+            continue;
+        }
+        // The event's own bytes, after its delta time.
+        size_t at = next->at;
+        uint32_t delta = 0;
+        ReadVarLen(file, next->end, &at, &delta);
+        const int status = file[at] & 0x80 ? file[at] : next->reader.runningStatus;
+        const size_t data = file[at] & 0x80 ? at + 1 : at;
+        if (status == 0xFF && file[data] == 0x51) {  // a tempo change: its length (3), then the tempo
+            size_t value = data + 1;
+            uint32_t length = 0;
+            ReadVarLen(file, next->end, &value, &length);
+            tempo = double(uint32_t(file[value]) << 16 | uint32_t(file[value + 1]) << 8 | file[value + 2]);
+        } else if (status != 0xFF) {
+            ++out->events;
+            eventWindow.Add(microseconds);
+            if ((status & 0xF0) == 0x90 && file[data + 1] != 0) {
+                ++out->notes;
+                noteWindow.Add(microseconds);
+            }
+        }
+        next->at += bytes;
+        if (endOfTrack) next->done = true;
+        else Advance(file, next);
+    }
+    out->seconds = microseconds / 1e6;
+    out->densestNotes = noteWindow.most;
+    out->densestEvents = eventWindow.most;
+    return true;
+}
+
+const char* RefuseMidiPiece(const uint8_t* file, size_t size, bool looping, char* reason, size_t room) {
+    MidiPieceMeasure m;
+    if (!MeasureMidiPiece(file, size, &m)) return "not a MIDI file the synthesiser can play";
+    if (looping && m.seconds < kShortestLoopSeconds) {
+        std::snprintf(reason, room, "it loops after %.6f s, shorter than a few steps", m.seconds);
+        return reason;
+    }
+    // A looping piece shorter than a second is heard 1 / seconds times in one.
+    const bool repeats = looping && m.seconds < 1;
+    const double notes = repeats ? std::max<double>(m.densestNotes, m.notes / m.seconds) : m.densestNotes;
+    const double events = repeats ? std::max<double>(m.densestEvents, m.events / m.seconds) : m.densestEvents;
+    if (m.densestNotes >= kMidiCountCap || notes > kMostNotesPerSecond) {
+        std::snprintf(reason, room, "it plays %s%.0f notes in one second, more than a player can hear",
+                      m.densestNotes >= kMidiCountCap ? "over " : "", notes);
+        return reason;
+    }
+    if (m.densestEvents >= kMidiCountCap || events > kMostEventsPerSecond) {
+        std::snprintf(reason, room, "it sends %s%.0f events in one second, more than a player can hear",
+                      m.densestEvents >= kMidiCountCap ? "over " : "", events);
+        return reason;
+    }
+    return nullptr;
+}
+

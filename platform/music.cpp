@@ -5,8 +5,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <string>
 
 #include "platform/backend/music_synth.h"
+#include "platform/data_file.h"
 #include "platform/midi.h"
 #include "platform/mixer.h"
 
@@ -19,15 +22,34 @@ uint8_t midiFile[kMaxMidiBytes];
 bool loop = false;
 bool synthReady = false;
 
-// Reads the whole file and mends it for the synthesiser; 0 when it is
-// missing, empty, too large, or holds nothing playable.
-size_t ReadMidiFile(const char* path) {
-    FILE* file = std::fopen(path, "rb");
-    if (!file) return 0;
-    size_t size = std::fread(midiFile, 1, kMaxMidiBytes, file);
-    const bool tooLarge = size == kMaxMidiBytes && std::fgetc(file) != EOF;
-    std::fclose(file);
-    return tooLarge ? 0 : MendMidiFile(midiFile, size);
+// Each tune that is not played is named once, not at every scene that
+// asks for it again.
+constexpr int kMaxNamedTunes = 8;
+char namedTunes[kMaxNamedTunes][256] = {};
+int namedCount = 0;
+
+void NameOnce(const std::string& file, const char* reason) {
+    for (int i = 0; i < namedCount && i < kMaxNamedTunes; ++i)
+        if (file == namedTunes[i]) return;
+    std::snprintf(namedTunes[namedCount % kMaxNamedTunes], sizeof namedTunes[0], "%s", file.c_str());
+    ++namedCount;
+    // Without the sound folder that has been said once for all.
+    std::error_code error;
+    if (std::string(reason) == "missing" &&
+        !std::filesystem::is_directory(std::filesystem::path(file).parent_path(), error))
+        return;
+    NameUnplayable("tune", file, reason);
+}
+
+// Reads the whole file and mends it for the synthesiser; 0, with the
+// reason, when it is missing, not a file, too large, or holds nothing
+// playable.
+size_t ReadMidiFile(const char* path, std::string* reason) {
+    size_t size = 0;
+    if (!ReadRegularFileInto(path, midiFile, kMaxMidiBytes, &size, reason)) return 0;
+    size = MendMidiFile(midiFile, size);
+    if (size == 0) *reason = "not a MIDI file the synthesiser can play";
+    return size;
 }
 
 }  // namespace
@@ -41,10 +63,21 @@ void PlayMusic(const char* path, bool looping) {
     StopMusic();
     loop = looping;
     if (!synthReady || !path) return;
-    // A missing or broken piece is simply not heard; nothing is shown.
-    const size_t size = ReadMidiFile(path);
-    if (size == 0) return;
-    BackendMusicStart(path, midiFile, size);
+    // A missing or broken piece is not heard, and named.
+    const std::string file = DataPath(path);
+    std::string reason;
+    const size_t size = ReadMidiFile(file.c_str(), &reason);
+    if (size == 0) {
+        NameOnce(file, reason.c_str());
+        return;
+    }
+    // Refused as a piece that runs away is, and named.
+    char why[160];
+    if (const char* refused = RefuseMidiPiece(midiFile, size, looping, why, sizeof why)) {
+        NameOnce(file, refused);
+        return;
+    }
+    BackendMusicStart(file.c_str(), midiFile, size);
 }
 
 void StopMusic() {
@@ -69,4 +102,5 @@ void ReleaseMusic() {
     if (synthReady) BackendMusicClose();
     synthReady = false;
     loop = false;
+    namedCount = 0;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/backend/fonts.h"
+#include "platform/fill_words.h"
 
 namespace {
 
@@ -97,7 +98,12 @@ long Waste(const FrameRect& a, const FrameRect& b) { return Area(Union(a, b)) - 
 
 void Clear(const FrameRect& r) {
     uint32_t* fb = target;
-    for (int y = r.y; y < r.y + r.height; ++y) std::fill_n(fb + y * kScreenWidth + r.x, r.width, 0xFF000000u);
+    if (r.width <= 0) return;
+    if (r.x == 0 && r.width == kScreenWidth) {  // whole rows: one stretch
+        FillWords(fb + r.y * kScreenWidth, 0xFF000000u, size_t(r.width) * std::max(r.height, 0));
+        return;
+    }
+    for (int y = r.y; y < r.y + r.height; ++y) FillWords(fb + y * kScreenWidth + r.x, 0xFF000000u, size_t(r.width));
 }
 
 void Draw(const KeptFrame& f, const KeptCall& call, const FrameRect& clip) {

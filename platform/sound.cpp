@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "platform/backend/audio.h"
+#include "platform/data_file.h"
 #include "platform/mixer.h"
 #include "platform/options.h"
 #include "platform/wav.h"
@@ -17,7 +19,7 @@ namespace {
 
 constexpr int kStartCooldown = 2;  // refused on the next step, free on the one after
 // Effects are short; a file beyond this is not one of ours.
-constexpr long kMaxSoundFileBytes = 16L * 1024 * 1024;
+constexpr size_t kMaxSoundFileBytes = 16L * 1024 * 1024;
 
 struct EffectSlotRecord {
     std::vector<float> samples;  // interleaved stereo at the mixer's rate; empty: silent
@@ -25,6 +27,7 @@ struct EffectSlotRecord {
 };
 
 EffectSlotRecord effects[kSoundSlotCount];
+bool reportMissing = true;
 
 struct SlotFile {
     int slot;
@@ -38,27 +41,13 @@ constexpr SlotFile kSoundFiles[] = {
 
 bool ValidSlot(int slot) { return slot >= 0 && slot < kSoundSlotCount; }
 
-bool ReadWholeFile(const char* path, std::vector<uint8_t>* bytes) {
-    FILE* file = std::fopen(path, "rb");
-    if (!file) return false;
-    bool ok = std::fseek(file, 0, SEEK_END) == 0;
-    const long size = ok ? std::ftell(file) : -1;
-    ok = ok && size >= 0 && size <= kMaxSoundFileBytes && std::fseek(file, 0, SEEK_SET) == 0;
-    if (ok) {
-        bytes->resize(static_cast<size_t>(size));
-        ok = size == 0 || std::fread(bytes->data(), 1, bytes->size(), file) == bytes->size();
-    }
-    std::fclose(file);
-    return ok;
-}
-
 // Reads a PCM WAV file into the mixer's format; nullptr when it worked,
 // else what was wrong with it. Memory that cannot be had on the way is
 // one more such fault: the slot stays silent and the game goes on.
-const char* DecodeWavFile(const char* path, std::vector<float>* samples) {
+const char* DecodeWavFile(const char* path, std::vector<float>* samples, std::string* reading) {
     try {
         std::vector<uint8_t> file;
-        if (!ReadWholeFile(path, &file)) return "cannot read the file";
+        if (!ReadRegularFile(path, kMaxSoundFileBytes, &file, reading)) return reading->c_str();
         WavSamples pcm;
         const char* reason = nullptr;
         if (!ParseWav(file.data(), file.size(), &pcm, &reason)) return reason;
@@ -93,9 +82,14 @@ bool LoadSound(const char* path, int slot) {
     effects[slot].cooldown = 0;
     if (!MixerRunning() || !path) return false;  // no device: every load fails quietly
     std::vector<float> samples;
-    // A missing, broken or unplayable file leaves the slot silent; nothing
-    // is shown and the game goes on without the effect.
-    if (DecodeWavFile(path, &samples)) return false;
+    // A missing, broken or unplayable file leaves the slot silent and is
+    // named; the game goes on without the effect.
+    const std::string file = DataPath(path);
+    std::string reading;
+    if (const char* reason = DecodeWavFile(file.c_str(), &samples, &reading)) {
+        if (reportMissing || reading != "missing") NameUnplayable("sound", file, reason);
+        return false;
+    }
     effects[slot].samples.swap(samples);
     return true;
 }
@@ -105,11 +99,15 @@ void LoadAllSounds() {
     // with the folder in full, since it is looked for in the data folder.
     std::error_code error;
     const std::filesystem::path folder =
-        std::filesystem::absolute(std::filesystem::path(kSoundFiles[0].path).parent_path(), error);
-    if (!std::filesystem::is_directory(folder, error))
+        std::filesystem::absolute(std::filesystem::path(DataPath(kSoundFiles[0].path)).parent_path(), error);
+    const bool there = std::filesystem::is_directory(folder, error);
+    if (!there)
         std::fprintf(stderr, "quorvath: there is no sound folder %s: the game plays without sound effects and music\n",
                      folder.string().c_str());
+    // Each file of a folder that is not there is not named again.
+    reportMissing = there;
     for (const SlotFile& f : kSoundFiles) LoadSound(f.path, f.slot);
+    reportMissing = true;
 }
 
 void PlaySound(int slot) {

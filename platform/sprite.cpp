@@ -182,6 +182,70 @@ struct TexelRun {
     int column, first, last;
 };
 
+// The width in pixels that every run but the first and the last has, when
+// they all have the same one; 0 when they do not, or there are none.
+inline int EvenRunWidth(const TexelRun* runs, int count) {
+    if (count < 3) return 0;
+    const int width = runs[1].last - runs[1].first + 1;
+    for (int i = 2; i + 1 < count; ++i)
+        if (runs[i].last - runs[i].first + 1 != width) return 0;
+    return width;
+}
+
+// Runs first..last of a row laid out in the line, a word to each pixel of
+// its run. Where the runs between the ends are all two or four pixels wide
+// (a texel at scale 1 or 2), four of them are laid out at once, each word
+// spread over its pixels in registers; the rest one run at a time.
+inline void LayOutRuns(uint32_t* words, const TexelRun* runs, const uint32_t* runWords, int first, int last,
+                       int evenWidth) {
+    int i = first;
+    FillRun(words + runs[i].first, runWords[i], runs[i].last - runs[i].first + 1);
+    ++i;
+#if defined(__SSE2__)
+    // Runs 1 .. count - 2 share the width; four at a time up to the last.
+    if (evenWidth == 2) {
+        for (; i + 4 <= last; i += 4) {
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(runWords + i));
+            __m128i* to = reinterpret_cast<__m128i*>(words + runs[i].first);
+            _mm_storeu_si128(to, _mm_unpacklo_epi32(w, w));
+            _mm_storeu_si128(to + 1, _mm_unpackhi_epi32(w, w));
+        }
+    } else if (evenWidth == 4) {
+        for (; i + 4 <= last; i += 4) {
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(runWords + i));
+            __m128i* to = reinterpret_cast<__m128i*>(words + runs[i].first);
+            _mm_storeu_si128(to, _mm_shuffle_epi32(w, 0x00));
+            _mm_storeu_si128(to + 1, _mm_shuffle_epi32(w, 0x55));
+            _mm_storeu_si128(to + 2, _mm_shuffle_epi32(w, 0xAA));
+            _mm_storeu_si128(to + 3, _mm_shuffle_epi32(w, 0xFF));
+        }
+    }
+#else
+    (void)evenWidth;
+#endif
+    for (; i <= last; ++i) FillRun(words + runs[i].first, runWords[i], runs[i].last - runs[i].first + 1);
+}
+
+// TintedWord of normal blending over consecutive texels: each channel
+// multiplied by the tint's, (x y + 255) / 256, four texels at a time.
+inline void TintLine(uint32_t* to, const uint32_t* texels, int count, const Tint& t) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), c255 = _mm_set1_epi16(255);
+    // The channels in the order a word holds them in memory: blue first.
+    const __m128i tint = _mm_setr_epi16(static_cast<short>(t.b), static_cast<short>(t.g), static_cast<short>(t.r),
+                                        static_cast<short>(t.a), static_cast<short>(t.b), static_cast<short>(t.g),
+                                        static_cast<short>(t.r), static_cast<short>(t.a));
+    for (; i + 4 <= count; i += 4) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i));
+        const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(w, zero), tint), c255), 8);
+        const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(w, zero), tint), c255), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < count; ++i) to[i] = TintedWord<Mode::Normal>(texels[i], t);
+}
+
 template <Mode M>
 void DrawAxisAligned(const Quad& q, const uint32_t* tex, const Tint& tint, int srcX, int srcY, int srcW,
                      int srcH, bool bilinear, const Clip& clip) {
@@ -230,9 +294,11 @@ void DrawAxisAligned(const Quad& q, const uint32_t* tex, const Tint& tint, int s
         }
     }
     // Mostly each run shows the next texel column: then the untinted
-    // texels of a row are the run's words as they lie.
+    // texels of a row are the run's words as they lie. And mostly every run
+    // but the two at the ends is as wide as the next (the scale is whole).
     bool consecutive = true;
     for (int i = 1; i < runCount; ++i) consecutive &= runs[i].column == runs[0].column + i;
+    const int evenWidth = EvenRunWidth(runs, runCount);
     const bool untinted = M == Mode::Normal && (tint.a & tint.r & tint.g & tint.b) == 255;
     uint32_t runWords[kScreenWidth];
     int texelRow = -1;
@@ -244,6 +310,8 @@ void DrawAxisAligned(const Quad& q, const uint32_t* tex, const Tint& tint, int s
             const uint32_t* texels = tex + texelRow * kTextureSize;
             if (untinted && consecutive) {
                 std::memcpy(runWords, texels + runs[0].column, sizeof(uint32_t) * runCount);
+            } else if (M == Mode::Normal && consecutive) {
+                TintLine(runWords, texels + runs[0].column, runCount, tint);
             } else {
                 for (int i = 0; i < runCount; ++i) runWords[i] = TintedWord<M>(texels[runs[i].column], tint);
             }
@@ -256,8 +324,7 @@ void DrawAxisAligned(const Quad& q, const uint32_t* tex, const Tint& tint, int s
             line.first = 0;
             line.last = -1;
             if (first <= last) {
-                for (int i = first; i <= last; ++i)
-                    FillRun(line.words + runs[i].first, runWords[i], runs[i].last - runs[i].first + 1);
+                LayOutRuns(line.words, runs, runWords, first, last, evenWidth);
                 line.first = runs[first].first;
                 line.last = runs[last].last;
                 line.kind = KindOf<M>(runWords + first, last - first + 1, first == last);

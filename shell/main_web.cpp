@@ -13,8 +13,6 @@
 #include <ctime>
 #include <string>
 
-#include "battlefield/unit.h"
-#include "campaign/campaign.h"
 #include "campaign/equip_bar.h"
 #include "flow/scene.h"
 #include "platform/backend/display.h"
@@ -27,6 +25,7 @@
 #include "platform/viewport.h"
 #include "shell/finger_pointer.h"
 #include "shell/frame_clock.h"
+#include "shell/state_line.h"
 #include "shell/step.h"
 
 namespace {
@@ -240,21 +239,16 @@ void OnDisplayFrame() {
 
 }  // namespace
 
-// For the page's test and for curious players: the steps run, the scene,
-// the throne, and the services that could start, under the names the
-// headless runner's state line gives them, whether steps run, the pointer
-// as the last step saw it, and how fast the equip bar's row glides (a drag
-// sets it).
+// For the page's test and for curious players: the state line
+// (shell/state_line.h) of the steps run, active=1 while steps run; then,
+// the page's own, the pointer as the last step saw it and how fast the
+// equip bar's row glides (a drag sets it).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* QuorvathState() {
     static std::string line;
-    const ServiceCounts s = CountServices();
-    char text[256];
-    std::snprintf(text, sizeof text,
-                  "step=%ld scene=%s waiting=%d visit=%s sounds=%d music=%d fonts=%d textures=%d active=%d pointer=%.0f,%.0f held=%d barspeed=%.1f",
-                  shell.stepsRun, SceneName(Scene), WaitingHeroCount(), VisitStageName(Campaign.VisitStage),
-                  s.sounds, s.music, s.fonts, s.textures, Active(), static_cast<double>(GetPointerState().x),
-                  static_cast<double>(GetPointerState().y), GetPointerState().held, static_cast<double>(EquipBar.scrollSpeed));
-    line = text;
+    char page[96];
+    std::snprintf(page, sizeof page, " pointer=%.0f,%.0f barspeed=%.1f", static_cast<double>(GetPointerState().x),
+                  static_cast<double>(GetPointerState().y), static_cast<double>(EquipBar.scrollSpeed));
+    line = StateLine(shell.stepsRun, Active()) + page;
     return line.c_str();
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/midi.h"
 #include "platform/mixer.h"
 #include "platform/music.h"
 #include "platform/sound.h"
@@ -564,6 +565,24 @@ TEST(AudioMusic, EveryTuneLastsItsTimeAndReleasesEveryNoteByItsEnd) {
             EXPECT_EQ(t.endTick, end) << f.path;
             for (const MidiNote& n : t.notes) EXPECT_LE(n.end, t.endTick) << f.path;
         }
+    }
+}
+
+// Our own tunes are far from what the player refuses as too short to loop
+// or too dense to hear: a tenth of the notes and events a second at most.
+TEST(AudioMusic, EveryTuneIsPlayedAsItIsAsked) {
+    for (const TuneFile& f : kTunes) {
+        std::vector<uint8_t> bytes = ReadBytes(f.path);
+        ASSERT_FALSE(bytes.empty()) << f.path;
+        const size_t size = MendMidiFile(bytes.data(), bytes.size());
+        char reason[160];
+        const char* refused = RefuseMidiPiece(bytes.data(), size, f.loops, reason, sizeof reason);
+        EXPECT_EQ(refused, nullptr) << f.path << ": " << refused;
+        MidiPieceMeasure m;
+        ASSERT_TRUE(MeasureMidiPiece(bytes.data(), size, &m)) << f.path;
+        EXPECT_LT(m.densestNotes, kMostNotesPerSecond / 10) << f.path;
+        EXPECT_LT(m.densestEvents, kMostEventsPerSecond / 10) << f.path;
+        EXPECT_GE(m.seconds, f.minSeconds) << f.path;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "platform/blend_line.h"
+#include "platform/fill_words.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,24 @@ TEST(BlendLineTest, TheBlendRules) {
         std::vector<uint32_t> dst(7, c.dst), line(7, c.word());
         c.blend(dst.data(), line.data(), 7);
         for (int i = 0; i < 7; ++i) EXPECT_EQ(dst[i], c.expected) << std::hex << c.dst << " " << c.word() << " at " << i;
+    }
+}
+
+// The clear's store: exactly the stretch asked for, every length and
+// misalignment on both sides of the string store's threshold, the words
+// around it untouched.
+TEST(FillWordsTest, FillsExactlyTheStretch) {
+    constexpr uint32_t kAround = 0x12345678u, kWord = 0xFF000000u;
+    const size_t counts[] = {0, 1, 3, 4, 5, 17, 255, 256, 257, 961, 960 * 640};
+    for (size_t count : counts) {
+        for (size_t offset = 0; offset < 4; ++offset) {
+            std::vector<uint32_t> words(count + 8, kAround);
+            FillWords(words.data() + offset, kWord, count);
+            for (size_t i = 0; i < words.size(); ++i) {
+                const bool inside = i >= offset && i < offset + count;
+                ASSERT_EQ(words[i], inside ? kWord : kAround) << count << " words from " << offset << ", at " << i;
+            }
+        }
     }
 }
 

@@ -194,7 +194,7 @@ TEST_F(FieldStepTest, StaffsAndTheCursedArmourActOnTheBearersRhythm) {
 TEST_F(FieldStepTest, HeroesRestBackToFullHitPoints) {
     struct Case {
         const char* what;
-        int state;
+        UnitState state;
         int armour;
         int hp;
         int steps;  // field steps resting until the hero waits again

@@ -6,12 +6,12 @@
 # twenty times). Then Escape held down while the other window has the
 # focus, and the game focused with it still down: the key's repeats are not
 # a press made to the game, which goes on until Escape is pressed anew.
-# Everything waits on the game's own step counter, read with gdb.
+# Everything waits on the game's own step counter and held flag, read
+# through its state channel (tests/x11_session.sh).
 set -uo pipefail
 build=${1:?usage: focus_window.test.sh BUILD_DIR}
 build=$(cd "$build" && pwd)
 . "$(dirname "$0")/x11_session.sh"
-need gdb || { echo "SKIP: gdb is needed to read the game's state"; exit 77; }
 start_x11
 
 SDL_AUDIODRIVER=dummy "$build/quorvath" &
@@ -20,11 +20,10 @@ wid=$(find_game_window) || exit 1
 xmessage -name other -geometry 300x100+960+0 "the other window" &
 other=$!
 owid=$(find_game_window other) || exit 1
-game_readable || { echo "SKIP: gdb cannot attach to the game here"; exit 77; }
+game_readable || fail "the game does not answer on its state channel"
 
-held="(int)'(anonymous namespace)::pointer'.held"  # a byte, printed as a number
 wait_held() {  # VALUE WHAT
-    game_wait 30 "held flag $1 $2" game_is "$held" "$1"
+    game_wait 30 "held flag $1 $2" game_is held "$1"
 }
 
 xdotool windowfocus --sync "$wid"
@@ -38,7 +37,7 @@ xdotool mousemove --window "$owid" 50 50 mouseup 1
 xdotool windowfocus --sync "$wid"
 xdotool mousemove --window "$wid" 400 300
 game_wait_steps 10
-game_is "$held" 0 || fail "the button let go over the other window is still held in the game"
+game_is held 0 || fail "the button let go over the other window is still held in the game"
 echo "the button let go over another window counts as up once the game has the focus again"
 xdotool mousemove --window "$wid" 300 200 mousedown 1
 wait_held 1 "when the button is pressed anew"

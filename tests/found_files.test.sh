@@ -8,7 +8,8 @@
 # peak memory is what a run with the game's own files takes.
 # In the real window (under Xvfb): the merchant is called, which starts the
 # tune; the game goes on stepping, plays nothing, and Escape ends it at
-# once. The waits are on the game's own state, read with gdb.
+# once. The waits are on the game's own state, read through its state
+# channel.
 set -uo pipefail
 build=${1:?usage: found_files.test.sh BUILD_DIR}
 build=$(cd "$build" && pwd)
@@ -49,7 +50,6 @@ if [ -s "$work/peak" ]; then
 fi
 
 # --- the real window ---
-need gdb || { echo "note: gdb is needed to read the game's state; the window was not tried"; exit 0; }
 start_x11
 trap cleanup EXIT
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/window.raw" "$work/game/quorvath" 2>"$work/game.err" &
@@ -58,23 +58,22 @@ wid=$(find_game_window) || exit 1
 xdotool windowfocus --sync "$wid"
 
 game_err="$work/game.err"
-game_readable || { echo "note: gdb cannot attach to the game here; the window was not tried"; exit 0; }
+game_readable || fail "the game does not answer on its state channel"
 # Into the kingdom, the opening news clicked away when it comes, and the
 # merchant called: the shop starts its tune.
 in_shop() {
-    game_is Campaign.VisitStage Visit::Shop && return 0
+    game_is visit Shop && return 0
     game_click 240 20
     game_click 433 235
     return 1
 }
 game_wait 60 "title with its buttons" game_title_ready
 game_click 170 240
-game_wait 60 "kingdom after the start button" game_is Scene SceneId::Kingdom
+game_wait 60 "kingdom after the start button" game_is scene Kingdom
 game_wait 120 "merchant's shop" in_shop
 game_wait_steps 300
-# The rate, for the record, over five seconds the game is left alone in
-# (every look with gdb stops it for a moment).
-from=$(game_value FrameCounter)
+# The rate, for the record, over five seconds the game is left alone in.
+from=$(game_key step)
 sleep 5
 echo "window: $(game_steps_since "$from") steps in 5 s in the shop with the tune"
 heard=$(tr -d '\0' <"$work/window.raw" | wc -c)

@@ -42,6 +42,8 @@ game=$!
 wid=$(find_game_window) || exit 1
 xdotool windowfocus "$wid"
 wait_for_title_logo "$wid" "$build/installed_title.png"
-[ "$(readlink "/proc/$game/cwd")" = "$prefix/lib/quorvath" ] ||
-    fail "the game runs in $(readlink "/proc/$game/cwd"), not in its installed folder"
+# Its data are read from the installed folder by their full path; the
+# working folder stays the one it was started in.
+[ "$(readlink "/proc/$game/cwd")" = / ] ||
+    fail "the game runs in $(readlink "/proc/$game/cwd"), not in / where it was started"
 escape_ends_game "$wid"

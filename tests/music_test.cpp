@@ -238,6 +238,80 @@ TEST_F(MusicTest, ATrackThatOverstatesItsLengthStillPlays) {
     EXPECT_GT(*std::max_element(heard.begin(), heard.end()), kHeard);
 }
 
+// Notes of one track at `division` ticks a quarter and 120 beats a minute
+// (2 * division ticks a second): `notes` notes, each `gap` ticks after the
+// one before and held for one tick, then the end of the track `tail` ticks
+// after the last note's end.
+fixtures::Bytes NoteRun(int notes, int gap, int tail, uint16_t division) {
+    fixtures::Bytes track;
+    for (int i = 0; i < notes; ++i) {
+        fixtures::PutVlq(track, i == 0 ? 0 : static_cast<uint32_t>(gap - 1));
+        track.insert(track.end(), {0x90, 60, 100});
+        fixtures::PutVlq(track, 1);
+        track.insert(track.end(), {0x80, 60, 0});
+    }
+    fixtures::PutVlq(track, static_cast<uint32_t>(tail));
+    track.insert(track.end(), {0xFF, 0x2F, 0x00});
+    return fixtures::MidiFile(0, 1, division, {{"MTrk", track}});
+}
+
+// A piece that a looping player would start again at nearly every step (a
+// tempo of 1 microsecond a quarter note: two thousand notes that end within
+// microseconds), or one with more notes a second than anyone could hear,
+// would keep the synthesiser busy for good without any one render running
+// away. It is refused before the synthesiser sees it and named once; the
+// music after it plays.
+TEST_F(MusicTest, ATuneTooShortToLoopOrTooDenseToHearIsRefusedAndNamed) {
+    PlayMusic(piece.c_str(), false);
+    if (RunSteps(1)[0] == 0) GTEST_SKIP() << "no General MIDI soundfont installed";
+    const std::string tempo1 = fixtures::DataFile("tempo1-loop.mid");
+    const struct {
+        const char* name;
+        fixtures::Bytes file;
+        bool loop;
+        const char* said;  // the start of the reason named; nullptr: played
+    } cases[] = {
+        {"tempo1-loop.mid", fixtures::ReadFile(tempo1), true, "it loops after 0.0000"},
+        {"tempo1-once.mid", fixtures::ReadFile(tempo1), false, "it plays 2000 notes in one second"},
+        // 1,200 notes in the first 0.63 s of a piece of two seconds.
+        {"dense.mid", NoteRun(1200, 1, 2640, 960), false, "it plays 1200 notes in one second"},
+        // Half a second of 600 notes, looping: 1,200 notes a second.
+        {"short-dense.mid", NoteRun(600, 3, 506, 2304), true, "it plays 1200 notes in one second"},
+        // A sixth of a second, looping, with four notes: played.
+        {"short.mid", NoteRun(4, 8, 8, 96), true, nullptr},
+        // 900 notes in one second: played.
+        {"busy.mid", NoteRun(900, 2, 1920, 960), false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.file.empty());
+        const std::string path = dir.File(c.name);
+        ASSERT_TRUE(fixtures::WriteFile(path, c.file));
+        RenderPiece(path);
+        for (int again = 0; again < 2; ++again) {
+            ::testing::internal::CaptureStderr();
+            PlayMusic(path.c_str(), c.loop);
+            const std::vector<double> heard = RunSteps(30);
+            const std::string said = ::testing::internal::GetCapturedStderr();
+            const double loudest = *std::max_element(heard.begin(), heard.end());
+            if (!c.said) {
+                EXPECT_EQ(said, "");
+                EXPECT_GT(loudest, kHeard);
+                continue;
+            }
+            EXPECT_EQ(loudest, 0.0);
+            const std::string start = "quorvath: the tune " + std::string(c.name) + " in " + dir.path.string() +
+                                      " is not played: " + c.said;
+            // Named the first time only.
+            if (again == 0) EXPECT_EQ(said.rfind(start, 0), 0u) << said << "\nnot " << start;
+            else EXPECT_EQ(said, "");
+        }
+    }
+    EXPECT_EQ(BackendMusicRunaways(), 0);
+    PlayMusic(piece.c_str(), true);
+    EXPECT_EQ(Onsets(RunSteps(kPieceSteps + 5)).size(), 2u);
+}
+
 TEST_F(MusicTest, SurvivesEveryFileOfTheMidiCorpus) {
     const std::filesystem::path corpus = std::filesystem::path(QUORVATH_CORPUS_DIR) / "midi";
     if (!std::filesystem::is_directory(corpus))

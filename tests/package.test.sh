@@ -32,11 +32,15 @@ for path in /usr/games/quorvath /usr/share/games/quorvath; do
     [ ! -e "$path" ] || skip "$path is there already; the test does not overwrite it"
 done
 
+# Another apt or dpkg at work (an upgrade, another test's install) holds
+# dpkg's lock for a while: apt waits for it instead of failing at once.
+apt_get() { DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 "$@"; }
+
 work=$(mktemp -d)
 installed=""
 clean_up() {
     stop_x11
-    [ -n "$installed" ] && DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq quorvath >/dev/null 2>&1
+    [ -n "$installed" ] && apt_get purge -y -qq quorvath >/dev/null 2>&1
     rm -rf "$work"
 }
 trap clean_up EXIT
@@ -130,7 +134,7 @@ echo "lintian: no errors, no warnings"
 
 # --- installed by apt, played, purged
 installed=yes
-DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$deb" >"$work/apt.log" 2>&1 ||
+apt_get install -y -q "$deb" >"$work/apt.log" 2>&1 ||
     fail "apt-get install failed: $(tail -n 5 "$work/apt.log")"
 [ "$(dpkg-query -W -f='${db:Status-Status}' quorvath)" = installed ] || fail "apt did not install quorvath"
 echo "apt installed quorvath $version"
@@ -142,11 +146,13 @@ game=$!
 wid=$(find_game_window) || exit 1
 xdotool windowfocus "$wid"
 wait_for_title_logo "$wid" "$build/package_title.png"
-[ "$(readlink "/proc/$game/cwd")" = /usr/share/games/quorvath ] ||
-    fail "the game runs in $(readlink "/proc/$game/cwd"), not in /usr/share/games/quorvath"
+# Its data are read from /usr/share/games/quorvath by their full path; the
+# working folder stays the one it was started in.
+[ "$(readlink "/proc/$game/cwd")" = / ] ||
+    fail "the game runs in $(readlink "/proc/$game/cwd"), not in / where it was started"
 escape_ends_game "$wid"
 
-DEBIAN_FRONTEND=noninteractive apt-get purge -y -q quorvath >"$work/apt.log" 2>&1 ||
+apt_get purge -y -q quorvath >"$work/apt.log" 2>&1 ||
     fail "apt-get purge failed: $(tail -n 5 "$work/apt.log")"
 installed=""
 dpkg-query -W -f='${db:Status-Status}' quorvath 2>/dev/null | grep -qv '^not-installed$' &&

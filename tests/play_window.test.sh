@@ -5,15 +5,15 @@
 # waited for and clicked away, the first hero sent out and the road watched
 # until his first fight. SDL's disk audio driver writes what
 # the game plays into a file: after the fight starts there must be sound.
-# Every wait is on the game's own state, read with gdb (tests/x11_session.sh);
+# Every wait is on the game's own state, read through its state channel
+# (tests/x11_session.sh);
 # the screenshots show each moment and check that it looks as it should.
 # Escape ends the game.
 set -uo pipefail
 build=${1:?usage: play_window.test.sh BUILD_DIR}
 build=$(cd "$build" && pwd)
 source "$(dirname "$0")/x11_session.sh"
-need sox || fail "sox is needed for stand-in sounds"
-need gdb || fail "gdb is needed to read the game's state"
+need sox || skip "sox is needed for stand-in sounds"
 start_x11
 tmp=$(mktemp -d)
 trap 'stop_x11; rm -rf "$tmp"' EXIT
@@ -36,7 +36,7 @@ SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/audio.raw" "$tmp/game/quorvath" 2>"
 game=$!
 wid=$(find_game_window) || exit 1
 xdotool windowfocus "$wid"
-game_readable || fail "gdb cannot read the game's state here (ptrace not allowed?)"
+game_readable || fail "the game does not answer on its state channel"
 
 shot() {
     import -window "$wid" "$build/play_$1.png" 2>/dev/null || fail "no screenshot of the $1"
@@ -51,17 +51,21 @@ whiteness() {
         -fill black +opaque white -format '%[fx:mean]' info:
 }
 # The game's own moments.
-news_at_rest() { [ "$(game_value NewsBanner.state NewsBanner.position | tr '\n' ' ')" = "1 0 " ]; }
-no_news() { game_is NewsBanner.state 0; }
+news_at_rest() {
+    local line
+    line=$(game_state)
+    [ "$(state_key "$line" news) $(state_key "$line" newspos)" = "1 0" ]
+}
+no_news() { game_is news 0; }
 # The kingdom must stand all the way: a lost kingdom ends the test at once,
 # with what it shows, rather than passing for the moment waited for.
 still_running() {
     local phase
-    phase=$(game_value Campaign.phase)
-    [ "$phase" = "CampaignPhase::Running" ] ||
+    phase=$(game_key phase)
+    [ "$phase" = "Running" ] ||
         { shot lost; fail "the game is no longer running ($phase) while waiting for the $game_waiting_for: see $build/play_lost.png"; }
 }
-audience_open() { still_running && game_is Campaign.VisitStage Visit::Audience && no_news; }
+audience_open() { still_running && game_is visit Audience && no_news; }
 # A dark band across the screen with a white line in it: the news, as shown.
 news_in() {  # SHOT
     awk -v b="$(brightness "$1" 0 64 480 32)" -v w="$(whiteness "$1" 0 64 480 32)" \
@@ -89,11 +93,10 @@ audio_bytes() { stat -c %s "$tmp/audio.raw" 2>/dev/null || echo 0; }
 # Bytes of sound (not silence) written by the audio device after an offset.
 sound_after() { tail -c +$(($1 + 1)) "$tmp/audio.raw" | tr -d '\0' | wc -c; }
 sound_since_start_of_fight() { [ "$(sound_after "$before")" -gt 1000 ]; }
-# The hero sent out has been in a clash: every blow it lands brings some
-# experience, every blow it takes costs hit points.
+# The hero sent out, the only one on the road, has been in a clash: every
+# blow he lands brings some experience, every blow he takes costs hit points.
 hero_in_a_fight() {
-    still_running &&
-        [ "$(game_value "UnitPool[$hero].exp + UnitPool[$hero].level + UnitPool[$hero].maxHp - UnitPool[$hero].hp")" -gt 1 ] 2>/dev/null
+    still_running && [ "$(game_key fought)" -ge 1 ] 2>/dev/null
 }
 
 game_wait 120 "title with its buttons" game_title_ready
@@ -102,7 +105,7 @@ echo "screenshot: $build/play_title.png"
 # The check of the audience's buttons tells a screen without them.
 audience_buttons_shown title && fail "the title passes for the audience's buttons"
 game_click 176 248  # the start button
-game_wait 120 "game started" game_is Scene SceneId::Kingdom
+game_wait 120 "game started" game_is scene Kingdom
 game_wait 120 "opening news at rest" news_at_rest  # the road stands still while it is shown
 shot news
 news_in news || fail "the news band does not show (brightness $(brightness news 0 64 480 32))"
@@ -112,8 +115,9 @@ game_wait 120 "news gone" no_news
 game_wait 60 "frame without the news" eval 'shot after_news && ! news_in after_news'
 game_wait 120 "audience at the throne" audience_open
 game_wait_steps 2  # the buttons are drawn from the audience's first step on
-hero=$(game_value 'WaitingQueue[0]')
-[ -n "$hero" ] || fail "the visiting hero's slot could not be read"
+hero=$(game_key visitor)
+[ -n "$hero" ] && [ "$hero" -ge 0 ] || fail "no hero stands before the king (visitor=$hero)"
+[ "$(game_key fought)" = 0 ] || fail "a hero has fought before any was sent out"
 # The monsters walk on while the test looks: the game waits for it.
 game_pause
 shot audience
@@ -121,14 +125,13 @@ audience_buttons_shown audience || fail "no buttons before the king in the audie
 game_resume
 echo "screenshot: $build/play_audience.png"
 game_click 392 192  # send him out
-# He leaves the head of the waiting queue (his walk out takes only a moment,
-# which two looks of gdb may miss).
-game_wait 120 "hero sent out" eval 'still_running && ! game_is "WaitingQueue[0]" "$hero"'
+# He leaves the head of the waiting queue.
+game_wait 120 "hero sent out" eval 'still_running && ! game_is visitor "$hero"'
 game_wait_steps 60  # the click's own sound dies away
 
 # From here only the road can make a sound: no button is clicked and no music
 # plays until the merchant is called. (Fast-forward is not held: it would
-# race the road past a day between two looks of gdb on a busy machine.)
+# race the road past a day between two looks on a busy machine.)
 before=$(audio_bytes)
 game_wait 300 "first fight of hero $hero" hero_in_a_fight
 shot fight

@@ -6,8 +6,8 @@
 # program there and checks what the player gets: one message naming every
 # missing or broken picture, where it was looked for and why, and the game
 # going on without it; one line when the sound folder, the soundfont or the
-# font is missing, nothing when single sounds or pieces of music are missing
-# or broken; one clear line and a failing exit code when there is no display.
+# font is missing, one line for each sound or piece of music that is
+# missing, broken or not a regular file; one clear line and a failing exit code when there is no display.
 set -uo pipefail
 build=${1:?usage: startup.test.sh BUILD_DIR}
 build=$(cd "$build" && pwd)
@@ -141,20 +141,24 @@ for name in "${textures[@]}"; do
 done
 echo "$i broken textures: one message naming each and why, the game goes on"
 
-# --- sounds: all missing, all broken: silent, nothing said ---
+# What is said of a sound or a tune that is not played.
+unplayed() { echo "quorvath: the $1 $2 in $3 is not played: $4"; }
+
+# --- sounds: all missing, all broken: silent, each named ---
 dir=$(fresh no-sounds)
 rm -f "$dir"/sound/*.wav
 sim "$dir" --steps 360 --script "$work/shop.txt"
-expect_run "without sounds" 360 ""
+expect_run "without sounds" 360 "$(for n in "${sounds[@]}"; do unplayed sound "$n.wav" "$dir/sound" missing; done)"
 [ "$(key sounds)" = 0 ] || fail "without sounds: $(key sounds) effect slots filled"
 dir=$(fresh bad-sounds)
 for name in "${sounds[@]}"; do
     printf 'RIFF\xff\xff\xff\x7fWAVEfmt \x10\x00\x00\x00' >"$dir/sound/$name.wav"
 done
 sim "$dir" --steps 360 --script "$work/shop.txt"
-expect_run "with broken sounds" 360 ""
+expect_run "with broken sounds" 360 \
+    "$(for n in "${sounds[@]}"; do unplayed sound "$n.wav" "$dir/sound" "a chunk runs past the end of the file"; done)"
 [ "$(key sounds)" = 0 ] || fail "with broken sounds: $(key sounds) effect slots filled"
-echo "sounds missing or broken: silent, nothing said (as built: $all_sounds of 8 sounds)"
+echo "sounds missing or broken: silent, each named (as built: $all_sounds of 8 sounds)"
 
 dir=$(fresh no-sound-folder)
 rm -r "$dir/sound"
@@ -170,13 +174,81 @@ head -c 3000 /dev/zero | tr '\0' 'q' >"$dir/sound/shop.mid"
 printf 'MThd\x00\x00\x00\x06\x00\x01\x00\x05\x00\x60' >"$dir/sound/main.mid"  # five tracks, none there
 : >"$dir/sound/clr.mid"
 sim "$dir" --steps 360 --script "$work/shop.txt"
-expect_run "with broken music" 360 ""
+expect_run "with broken music" 360 "$(unplayed tune shop.mid "$dir/sound" "not a MIDI file the synthesiser can play")
+$(unplayed tune main.mid "$dir/sound" "not a MIDI file the synthesiser can play")"
 [ "$(key visit)" != Shop ] || fail "with broken music: the shop did not close: $out"
 dir=$(fresh no-music)
 rm -f "$dir"/sound/*.mid
 sim "$dir" --steps 360 --script "$work/shop.txt"
-expect_run "without music" 360 ""
-echo "music missing or broken: silent, nothing said"
+expect_run "without music" 360 "$(unplayed tune shop.mid "$dir/sound" missing)
+$(unplayed tune main.mid "$dir/sound" missing)"
+echo "music missing or broken: silent, each piece named"
+
+# --- a shop tune that ends within microseconds: looping, it would be
+#     started again at every step with all its notes; it is refused and
+#     named, and the shop opens and closes as ever ---
+dir=$(fresh tempo1-loop)
+cp "$(dirname "$0")/data/tempo1-loop.mid" "$dir/sound/shop.mid"
+sim "$dir" --steps 360 --script "$work/shop.txt"
+expect_run "with tempo1-loop.mid in the shop" 360 \
+    "$(unplayed tune shop.mid "$dir/sound" "it loops after 0.000008 s, shorter than a few steps")"
+[ "$(key visit)" != Shop ] || fail "with tempo1-loop.mid: the shop did not close: $out"
+echo "a tune too short to loop: refused and named, the game goes on"
+
+# --- a named pipe in place of a picture, a sound and a tune: refused at
+#     once and named, the game goes on through the shop. (A pipe no one
+#     writes to would hold a plain open for good; the timeout only ends
+#     such a hang so that it is reported.) ---
+for file in texture/logo.bmp sound/ok.wav sound/shop.mid; do
+    dir=$(fresh "fifo-${file//\//-}")
+    rm "$dir/$file"
+    mkfifo "$dir/$file"
+    out=$(cd / && timeout 120 "$dir/quorvath-sim" --steps 360 --script "$work/shop.txt" 2>"$dir/stderr")
+    code=$?
+    err=$(cat "$dir/stderr")
+    name=$(basename "$file")
+    case $file in
+        texture/*) said=$(pictures_said "$name in $dir/texture: unreadable (it is a pipe)") ;;
+        sound/*.wav) said=$(unplayed sound "$name" "$dir/sound" "unreadable (it is a pipe)") ;;
+        *) said=$(unplayed tune "$name" "$dir/sound" "unreadable (it is a pipe)") ;;
+    esac
+    expect_run "with a pipe at $file" 360 "$said"
+    [ "$(key visit)" != Shop ] || fail "with a pipe at $file: the shop did not close: $out"
+done
+echo "a pipe at a picture, a sound or a tune: refused at once and named, the game goes on"
+
+# --- the disk audio driver writes where the game was started, not into
+#     its data folder ---
+dir=$(fresh disk-audio)
+mkdir -p "$work/started-here"
+(cd "$work/started-here" && exec env SDL_AUDIODRIVER=disk SDL_VIDEODRIVER=dummy SDL_DISKAUDIODELAY=0 \
+    "$dir/quorvath" >/dev/null 2>&1) &
+game=$!
+# Until the driver has written something (or the game has ended by itself).
+for _ in $(seq 1 1200); do
+    [ -s "$work/started-here/sdlaudio.raw" ] || [ -s "$dir/sdlaudio.raw" ] && break
+    kill -0 $game 2>/dev/null || break
+    sleep 0.1
+done
+kill $game 2>/dev/null
+wait $game 2>/dev/null
+[ -s "$work/started-here/sdlaudio.raw" ] || fail "disk audio: nothing written where the game was started"
+[ ! -e "$dir/sdlaudio.raw" ] || fail "disk audio: written into the data folder"
+echo "the disk audio driver writes where the game was started"
+
+# --- little address space (ulimit -v): the soundfont that would not fit
+#     is not loaded, said so, and the game plays on without music ---
+if [ -f /usr/share/sounds/sf2/TimGM6mb.sf2 ]; then
+    dir=$(fresh low-memory)
+    out=$(cd / && ulimit -v 120000 && "$dir/quorvath-sim" --steps 360 --script "$work/shop.txt" 2>"$dir/stderr")
+    code=$?
+    err=$(cat "$dir/stderr")
+    expect_run "under ulimit -v 120000" 360 "quorvath: the soundfont /usr/share/sounds/sf2/TimGM6mb.sf2 cannot be \
+loaded (it needs about * MB of address space, and the process may have only 117 MB)*: the game plays without music" like
+    [ "$(key music)" = 0 ] || fail "under ulimit -v 120000: music is ready: $out"
+    [ "$(key visit)" != Shop ] || fail "under ulimit -v 120000: the shop did not close: $out"
+    echo "under ulimit -v 120000: silent, the soundfont named, the game goes on"
+fi
 
 # --- the system's soundfont and font hidden (a mount namespace of our own) ---
 hidden=$(mktemp -d)

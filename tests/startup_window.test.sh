@@ -9,7 +9,6 @@ set -uo pipefail
 build=${1:?usage: startup_window.test.sh BUILD_DIR}
 build=$(cd "$build" && pwd)
 . "$(dirname "$0")/x11_session.sh"
-need gdb || fail "gdb is needed to read the game's state"
 work=$(mktemp -d)
 cleanup() {
     stop_x11

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <span>
+#include <string>
+#include <vector>
 
+#include "platform/backend/fonts.h"
 #include "platform/graphics.h"
 #include "platform/sjis.h"
 #include "platform/text.h"
@@ -32,17 +36,28 @@ Box DrawnBox() {
     return b;
 }
 
+// QUORVATH_SYSTEM_FONT names another font file to run these tests against
+// (the cut font the browser's page and the Windows zip ship); that one must
+// be there.
 class SystemFontTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        const char* font = std::getenv("QUORVATH_SYSTEM_FONT");
+        BackendSetFontFile(font);
         ASSERT_TRUE(InitGraphics());
         CreateSystemFonts();
         ASSERT_TRUE(BeginFrame());
         DrawSystemText(0, 0, "8", 255, 255, 255, 255, 0);
+        if (font) {
+            ASSERT_FALSE(DrawnBox().Empty()) << font << " draws nothing";
+        }
         if (DrawnBox().Empty()) GTEST_SKIP() << "the Gothic system font is not installed";
         ASSERT_TRUE(BeginFrame());
     }
-    void TearDown() override { ReleaseSystemFonts(); }
+    void TearDown() override {
+        ReleaseSystemFonts();
+        BackendSetFontFile(nullptr);
+    }
 };
 
 TEST_F(SystemFontTest, DrawsAtScreenPixelsWithinTheFontsHeight) {
@@ -100,6 +115,41 @@ TEST_F(SystemFontTest, TextOffTheScreenIsClipped) {
     DrawSystemText(-40, -20, "8888", 255, 255, 255, 255, 2);
     EXPECT_TRUE(fixtures::AnythingDrawn(0, 0, 40, 12));
 }
+
+#ifdef QUORVATH_CUT_FONT
+// Every printable ASCII character, at every size, the cut font draws to the
+// pixel as the whole font does.
+TEST(CutSystemFont, DrawsPrintableAsciiAsTheWholeFont) {
+    std::string text;
+    for (char c = 0x20; c < 0x7F; ++c) {
+        text += c;
+        if (c % 32 == 31) text += '\n';
+    }
+    auto draw = [&](const char* font, int size) {
+        BackendSetFontFile(font);
+        CreateSystemFonts();
+        EXPECT_TRUE(BeginFrame());
+        DrawSystemText(4, 4, text.c_str(), 255, 255, 255, 255, size);
+        ReleaseSystemFonts();
+        BackendSetFontFile(nullptr);
+        return std::vector<uint32_t>(Framebuffer(), Framebuffer() + kScreenWidth * kScreenHeight);
+    };
+    auto lit = [](const std::vector<uint32_t>& frame) {
+        return std::count_if(frame.begin(), frame.end(), [](uint32_t p) { return (p & 0xFFFFFF) != 0; });
+    };
+    ASSERT_TRUE(InitGraphics());
+    if (lit(draw(nullptr, 0)) == 0) GTEST_SKIP() << "the Gothic system font is not installed";
+    for (int size = 0; size < 3; ++size) {
+        SCOPED_TRACE(size);
+        const std::vector<uint32_t> whole = draw(nullptr, size);
+        const std::vector<uint32_t> cut = draw(QUORVATH_CUT_FONT, size);
+        EXPECT_GT(lit(cut), 95 * (size + 1) * 4) << "the cut font draws hardly anything";
+        long differ = 0;
+        for (size_t i = 0; i < whole.size(); ++i) differ += whole[i] != cut[i];
+        EXPECT_EQ(differ, 0) << "pixels differ from the whole font's";
+    }
+}
+#endif
 
 TEST(SystemFontsReleased, DrawNothing) {
     ASSERT_TRUE(InitGraphics());

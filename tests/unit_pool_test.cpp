@@ -271,7 +271,8 @@ TEST_F(DrawUnitsTest, HitPointBarsShowWhileTheirTimerRuns) {
     struct Case {
         const char* what;
         bool hero;
-        int state, hp, timer;
+        UnitState state;
+        int hp, timer;
         bool bar;
     };
     const Case cases[] = {

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The real window under Xvfb is put only the rectangles of each frame that
 # changed; after hundreds of such frames it must show exactly the frame the
-# game holds. At the start of a step (the last frame finished and shown,
-# the next not begun) gdb stops the game, its framebuffer is read out and
-# the window captured, and the two must agree to the pixel: on the title
+# game holds. Between two steps (the last frame finished and shown, the next
+# not begun) the game is paused through its state channel, the window
+# captured and the game's framebuffer written out, and the two must agree
+# to the pixel: on the title
 # (its marching heroes redrawn every step) and on the options screen, in a
 # window of the frame's own size and in one twice as large (every frame
 # pixel a 2x2 square).
@@ -11,8 +12,7 @@ set -uo pipefail
 build=${1:?usage: window_redraw.test.sh BUILD_DIR}
 build=$(cd "$build" && pwd)
 source "$(dirname "$0")/x11_session.sh"
-need gdb || fail "gdb is needed to read the game's state"
-need convert || fail "ImageMagick is needed to compare the pictures"
+need convert || skip "ImageMagick is needed to compare the pictures"
 tmp=$(mktemp -d)
 cleanup() {
     stop_x11
@@ -21,15 +21,17 @@ cleanup() {
 
 game_err="$tmp/game.err"
 
-# At the start of the next step: the framebuffer as a picture, and the
-# window captured while the game stands still there.
+# Between two steps: the window captured while the game stands still there,
+# and the framebuffer as a picture.
 compare_window() {  # NAME SCALE
-    local name=$1 k=$2
-    gdb -q -batch -p "$game" -ex 'break UpdateInput' -ex continue -ex 'set max-value-size unlimited' \
-        -ex "dump binary value $tmp/frame.bgra '(anonymous namespace)::framebuffer'" \
-        -ex "shell import -window $wid $tmp/window.png" >"$tmp/gdb.txt" 2>&1
-    [ -s "$tmp/frame.bgra" ] || fail "$name: gdb could not read the framebuffer: $(tail -n 2 "$tmp/gdb.txt")"
-    convert -size 960x640 -depth 8 "bgra:$tmp/frame.bgra" -alpha off "$tmp/frame.png" || fail "$name: no frame picture"
+    local name=$1 k=$2 step
+    game_pause
+    rm -f "$tmp/window.png"
+    import -window "$wid" "$tmp/window.png" 2>/dev/null || fail "$name: the window could not be captured"
+    step=$(state_key "$(game_request frame)" step)
+    game_resume
+    [ -s "$QUORVATH_STATE_FRAME" ] || fail "$name: the game wrote no frame"
+    convert -size 960x640 -depth 8 "bgra:$QUORVATH_STATE_FRAME" -alpha off "$tmp/frame.png" || fail "$name: no frame picture"
     [ "$(identify -format '%wx%h' "$tmp/window.png")" = "$((960 * k))x$((640 * k))" ] || fail "$name: the window is not at scale $k"
     # Every frame pixel a k x k square: each square's corner stands for it,
     # and the squares are uniform.
@@ -41,7 +43,7 @@ compare_window() {  # NAME SCALE
     cp "$tmp/window.png" "$build/window-redraw-$name.png"
     [ "$differing" = 0 ] && [ "$squares" = 0 ] ||
         fail "$name: the window differs from the game's frame in $differing pixels ($squares off their squares)"
-    echo "$name at scale $k: the window shows the game's frame to the pixel (step $(game_value FrameCounter))"
+    echo "$name at scale $k: the window shows the game's frame to the pixel (step $step)"
 }
 
 for screen in 1280x800x24 2000x1400x24; do
@@ -51,7 +53,7 @@ for screen in 1280x800x24 2000x1400x24; do
     game=$!
     wid=$(find_game_window) || exit 1
     xdotool windowfocus "$wid"
-    game_readable || fail "gdb cannot read the game's state here (ptrace not allowed?)"
+    game_readable || fail "the game does not answer on its state channel"
     k=1
     [ "$screen" = 2000x1400x24 ] && k=2
     game_wait 60 "title with its buttons" game_title_ready
@@ -60,7 +62,7 @@ for screen in 1280x800x24 2000x1400x24; do
     # The options button, the middle one of the title's row (game_click
     # doubles the point for the frame; k more for the window's scale).
     game_click $(((208 + 24) * k)) $(((224 + 24) * k))
-    game_wait 60 "options screen" game_is Scene SceneId::OptionsScreen
+    game_wait 60 "options screen" game_is scene OptionsScreen
     game_wait_steps 120
     compare_window "options-$k" "$k"
     kill "$game" 2>/dev/null

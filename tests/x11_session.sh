@@ -1,16 +1,13 @@
 # Shared by the script tests that open the real game: an X display of
 # their own (tests/xvfb_display.sh), the game's window found by its title,
-# the game's own state read from its memory and waited on, clicks the game
+# the game's own state read from its state channel and waited on, clicks the game
 # is sure to see, Escape to end the game, and a clean-up that ends what they
 # started. Source it, call start_x11, and set `game` to the game's process id
 # once it runs (and `other` to any other window's).
 #
-# A test waits on the game's own state (game_wait), never on the wall clock:
-# on a loaded machine the game runs later, not differently. While gdb has
-# the game stopped the frame clock loses the time (it catches up at most
-# five steps); but gdb starting up before it attaches takes a while on a
-# busy machine, and the game runs on meanwhile, so a test should not leave
-# it racing (fast-forward held) while it looks.
+# A test waits on the game's own state (game_wait, game_wait_steps), never
+# on the wall clock: on a loaded machine the game runs later, not
+# differently.
 . "$(dirname "${BASH_SOURCE[0]}")/xvfb_display.sh"
 
 title="Quorvath - T o r b a n - "
@@ -21,6 +18,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 stop_x11() {
     [ -n "$game" ] && kill "$game" 2>/dev/null
+    close_state_channel
     [ -n "$other" ] && kill "$other" 2>/dev/null
     stop_xvfb
     wait 2>/dev/null
@@ -30,6 +28,7 @@ stop_x11() {
 start_x11() {  # [SCREEN, as start_xvfb takes it]
     trap stop_x11 EXIT
     start_xvfb "$@"
+    open_state_channel
 }
 
 # Prints the id of the game's window, or of the window with the name
@@ -45,37 +44,66 @@ find_game_window() {  # [NAME]
     echo "$wid"
 }
 
-# The running game's state, read with gdb from its memory (the builds carry
-# debug information). Prints what gdb prints for each expression over the
-# game's globals, one line each, or nothing for one it cannot read:
-#   game_value FrameCounter Scene Campaign.VisitStage NewsBanner.state
-# prints "123", "SceneId::Kingdom", "Visit::Audience", "0". One attach reads
-# them all at the same moment.
-game_value() {
-    local args=() out=""
-    for e in "$@"; do args+=(-ex "print $e"); done
-    # An attach can fail now and then on a busy machine: it is tried again
-    # until every expression has its line (an expression gdb cannot read
-    # never has one, so a few tries only).
-    for _ in 1 2 3 4 5; do
-        # The game's own symbols are enough: the libraries' are not read.
-        out=$(gdb -q -batch -nx -iex 'set auto-solib-add off' -p "$game" "${args[@]}" 2>/dev/null |
-            sed -n 's/^\$[0-9]* = //p')
-        [ "$(grep -c '' <<<"$out")" -eq $# ] && [ -n "$out" ] && break
-        kill -0 "$game" 2>/dev/null || break
-    done
-    [ -n "$out" ] && echo "$out"
+# The running game's state, read through its state channel
+# (shell/state_channel.h): open_state_channel, before each game is started,
+# makes two FIFOs and exports QUORVATH_STATE_FD, so that the game started
+# next answers on them. Each request gets one line: the state line
+# (shell/state_line.h), or one beginning "error ".
+state_dir=""
+state_req=""
+state_ans=""
+open_state_channel() {
+    close_state_channel
+    state_dir=$(mktemp -d)
+    mkfifo "$state_dir/requests" "$state_dir/answers" || fail "no FIFOs for the state channel"
+    # Opened for reading and writing, so that neither end waits for the other to open.
+    exec {state_req}<>"$state_dir/requests" {state_ans}<>"$state_dir/answers"
+    export QUORVATH_STATE_FD="$state_req,$state_ans" QUORVATH_STATE_FRAME="$state_dir/frame.bgra"
+}
+close_state_channel() {
+    [ -n "$state_req" ] && exec {state_req}>&- {state_ans}>&-
+    [ -n "$state_dir" ] && rm -rf "$state_dir"
+    state_dir="" state_req="" state_ans=""
+    unset QUORVATH_STATE_FD QUORVATH_STATE_FRAME
 }
 
-# Whether the game's state can be read here: gdb is there and may attach.
-game_readable() { need gdb && [ -n "$(game_value FrameCounter)" ]; }
+# Asks the game and prints its answer. The limit in seconds (120 unless
+# told) only guards against a hang; while it waits, the game must run on.
+game_request() {  # REQUEST [LIMIT]
+    [ -n "$state_req" ] || fail "the game was started without a state channel (open_state_channel)"
+    local line end=$((SECONDS + ${2:-120}))
+    echo "$1" >&"$state_req"
+    while [ "$SECONDS" -lt "$end" ]; do
+        if IFS= read -r -t 0.25 line <&"$state_ans"; then
+            [ "${line#error }" = "$line" ] || fail "the game answered '$1' with: $line"
+            echo "$line"
+            return 0
+        fi
+        kill -0 "$game" 2>/dev/null || return 1
+    done
+    return 1
+}
 
-# Whether an expression of the game's state prints as the value given:
-#   game_is Scene SceneId::Title
-game_is() { [ "$(game_value "$1")" = "$2" ]; }
+# The state line now, and one key of a state line:
+#   game_key scene          prints "Title"
+#   state_key "$line" step  prints the step of a line read before
+game_state() { game_request state; }
+state_key() { sed -n "s/.* $2=\([^ ]*\).*/\1/p" <<<" $1"; }
+game_key() { state_key "$(game_state)" "$1"; }
+
+# Whether the game answers on its state channel.
+game_readable() { [ -n "$(game_key step)" ]; }
+
+# Whether a key of the state line has the value given:
+#   game_is scene Kingdom
+game_is() { [ "$(game_key "$1")" = "$2" ]; }
 
 # Whether the title has come in with its buttons, so that a click counts.
-game_title_ready() { game_is Scene SceneId::Title && game_is SceneStage 1; }
+game_title_ready() {
+    local line
+    line=$(game_state)
+    [ "$(state_key "$line" scene)" = Title ] && [ "$(state_key "$line" scenestage)" = 1 ]
+}
 
 # Fails unless the game still runs, with the end of its standard error when
 # the caller keeps it in $game_err.
@@ -86,7 +114,7 @@ game_alive() {
 # Waits until the command succeeds, checking four times a second that the
 # game still runs. The limit in seconds only guards against a hang; make it
 # generous. While it waits, $game_waiting_for says for what.
-#   game_wait 120 "the first audience" game_is Campaign.VisitStage Visit::Audience
+#   game_wait 120 "the first audience" game_is visit Audience
 game_wait() {  # LIMIT WHAT COMMAND...
     local limit=$1 what=$2
     shift 2
@@ -100,27 +128,29 @@ game_wait() {  # LIMIT WHAT COMMAND...
     fail "no $what within $limit s"
 }
 
-# Steps the game has run since the frame counter stood at the value given
-# (it wraps at 65536).
-game_steps_since() {
+# Steps the game has run since its step counter stood at the value given.
+game_steps_since() {  # FROM
     local now
-    now=$(game_value FrameCounter)
-    [ -n "$now" ] && echo $(((now - $1 + 65536) % 65536)) || echo -1
+    now=$(game_key step)
+    [ -n "$now" ] && echo $((now - $1)) || echo -1
 }
 game_ran_steps() { [ "$(game_steps_since "$1")" -ge "$2" ]; }  # FROM COUNT
 
-# Waits until the game has run this many more steps.
+# Waits until the game has run this many more steps; prints nothing.
 game_wait_steps() {  # COUNT [LIMIT]
-    local from
-    from=$(game_value FrameCounter)
-    game_wait "${2:-120}" "$1 steps of the game" game_ran_steps "$from" "$1"
+    game_alive
+    game_request "steps $1" "${2:-120}" >/dev/null || {
+        game_alive
+        fail "no $1 steps of the game within ${2:-120} s"
+    }
 }
 
-# The game stopped while a test looks at a screenshot at length (ImageMagick
-# is slow on a busy machine), and let go again: the frame clock drops the
-# time it stood, so the game goes on where it was. No gdb read in between.
-game_pause() { kill -STOP "$game"; }
-game_resume() { kill -CONT "$game"; }
+# The game held between two steps while a test looks at a screenshot at
+# length (ImageMagick is slow on a busy machine), and let go again: the
+# time it stood is drained as while the window is inactive, so the game
+# goes on where it was.
+game_pause() { game_request pause >/dev/null || fail "the game did not pause"; }
+game_resume() { game_request resume >/dev/null || fail "the game did not resume"; }
 
 # A click at a logical point (window pixel 2x, 2y in the 960x640 window), the
 # button held until the game has run four steps with it down and then four
@@ -147,6 +177,8 @@ escape_ends_game() {
     wait "$game"
     local code=$?
     game=""
+    # The next game gets a channel of its own, with no answer left over.
+    open_state_channel
     [ "$code" -eq 0 ] || fail "exit code $code"
     echo "Escape ended the game with exit code 0"
 }

@@ -4,12 +4,17 @@
 # The caller's EXIT trap must call stop_xvfb.
 need() { command -v "$1" >/dev/null 2>&1; }
 
+# A test that cannot run here (no X server, a tool missing) says why in one
+# line and exits with 77, which CTest counts as skipped.
+skip() { echo "SKIP: $*"; exit 77; }
+
 start_xvfb() {
     if ! need Xvfb || ! need xdotool || ! need xmessage; then
         local sudo=""
         [ "$(id -u)" -ne 0 ] && sudo="sudo"
         $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq xvfb xdotool x11-utils
     fi
+    need Xvfb && need xdotool && need xmessage || skip "Xvfb, xdotool and xmessage are needed for a real window"
     # Xvfb picks a free display itself and writes its number, so script
     # tests running side by side never race for one.
     local number_file
@@ -24,7 +29,7 @@ start_xvfb() {
         sleep 0.1
     done
     rm -f "$number_file"
-    [ -n "$number" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
+    [ -n "$number" ] || skip "Xvfb did not start: no X server for a real window"
     export DISPLAY=":$number"
     for _ in $(seq 600); do xdotool getmouselocation >/dev/null 2>&1 && return 0; sleep 0.1; done
     echo "FAIL: Xvfb did not answer on $DISPLAY"

@@ -2,8 +2,6 @@
 
 #include <SDL.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/data_file.h"
 #include "platform/graphics.h"
 #include "platform/viewport.h"
 
@@ -498,23 +497,13 @@ bool DecodeBitmap(SDL_RWops* file, uint32_t* pixels256, std::string* reason) {
 }  // namespace
 
 bool BackendLoadBitmap(const char* path, uint32_t* pixels256, std::string* reason) {
-    struct stat info;
-    if (stat(path, &info) != 0) {
-        *reason = errno == ENOENT || errno == ENOTDIR ? "missing" : std::string("unreadable (") + std::strerror(errno) + ")";
-        return false;
-    }
-    if (S_ISDIR(info.st_mode)) {
-        *reason = "unreadable (it is a folder)";
-        return false;
-    }
-    errno = 0;
-    SDL_RWops* file = SDL_RWFromFile(path, "rb");
-    if (!file) {
-        *reason = std::string("unreadable (") + (errno != 0 ? std::strerror(errno) : "cannot open") + ")";
-        return false;
-    }
-    std::string why;
-    if (DecodeBitmap(file, pixels256, &why)) return true;
+    // The largest picture a header may claim, with room for its palette,
+    // masks and whatever lies before its pixels.
+    constexpr size_t kMaxBitmapFileBytes = size_t(kMaxBitmapSide) * kMaxBitmapSide * 4 + (1u << 20);
+    std::vector<uint8_t> bytes;
+    if (!ReadRegularFile(path, kMaxBitmapFileBytes, &bytes, reason)) return false;
+    std::string why = "no bitmap header";  // an empty file has none
+    if (!bytes.empty() && BackendDecodeBitmap(bytes.data(), bytes.size(), pixels256, &why)) return true;
     *reason = "not a bitmap (" + why + ")";
     return false;
 }

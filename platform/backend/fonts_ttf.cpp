@@ -6,13 +6,21 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "platform/data_file.h"
 #include "platform/graphics.h"
 
 namespace {
 
-// Debian's fonts-ipafont-gothic: a Gothic face like the one the game was drawn with.
+// Debian's fonts-ipafont-gothic: a Gothic face like the one the game was
+// drawn with. A build that ships the font itself names its own.
+#ifdef QUORVATH_SYSTEM_FONT_FILE
+constexpr const char* kFontFile = QUORVATH_SYSTEM_FONT_FILE;
+#else
 constexpr const char* kFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+#endif
 const char* fontFile = kFontFile;
 constexpr int kFontCount = 3;
 constexpr int kCachedTextSize = 1024;
@@ -27,10 +35,16 @@ struct SystemFontRecord {
 
 SystemFontRecord fonts[kFontCount];
 bool ttfStarted = false;
+// The font file's bytes, read once for all three sizes and kept while a
+// font made from them is open.
+std::vector<uint8_t> fontBytes;
+// A font file of many faces is tens of megabytes; nothing sensible is larger.
+constexpr size_t kMaxFontFileBytes = 256u << 20;
 
 // The point size whose line height is closest to the wanted pixels.
 TTF_Font* OpenAtPixelHeight(int pixels) {
-    TTF_Font* font = TTF_OpenFont(fontFile, pixels);
+    SDL_RWops* bytes = SDL_RWFromConstMem(fontBytes.data(), static_cast<int>(fontBytes.size()));
+    TTF_Font* font = bytes ? TTF_OpenFontRW(bytes, 1, pixels) : nullptr;
     if (!font) return nullptr;
     for (int size = pixels; size > 1 && TTF_FontHeight(font) > pixels; --size) {
         if (TTF_SetFontSize(font, size - 1) != 0) break;
@@ -70,6 +84,16 @@ bool BackendOpenFonts(const int (&pixelHeights)[3]) {
         if (TTF_Init() != 0) return false;
         ttfStarted = true;
     }
+    // Read as the data files are: only a regular file, never waited on.
+    std::string reason;
+    if (!ReadRegularFile(fontFile, kMaxFontFileBytes, &fontBytes, &reason) || fontBytes.empty() ||
+        fontBytes.size() > 0x7FFFFFFF) {
+        if (reason.empty()) reason = fontBytes.empty() ? "an empty file" : "too large";
+        std::fprintf(stderr, "quorvath: the font %s cannot be opened (%s): text in the system font is not drawn\n",
+                     fontFile, reason.c_str());
+        BackendCloseFonts();
+        return false;
+    }
     for (int i = 0; i < kFontCount; ++i) {
         fonts[i].font = OpenAtPixelHeight(pixelHeights[i]);
         // Without the font the one system-font number is simply not drawn.
@@ -91,6 +115,8 @@ void BackendCloseFonts() {
     }
     if (ttfStarted) TTF_Quit();
     ttfStarted = false;
+    fontBytes.clear();
+    fontBytes.shrink_to_fit();
 }
 
 namespace {

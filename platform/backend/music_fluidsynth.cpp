@@ -5,6 +5,8 @@
 #include <glib.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 #include <mutex>
 #include <semaphore>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "platform/backend/audio.h"
@@ -26,13 +29,14 @@ namespace {
 
 // Debian's timgm6mb-soundfont, or whatever General MIDI soundfont the
 // system names its default.
-constexpr const char* kSoundfonts[] = {
+constexpr int kMaxSoundfonts = 4;
+constexpr const char* kSoundfonts[kMaxSoundfonts] = {
     "/usr/share/sounds/sf2/TimGM6mb.sf2",
     "/usr/share/sounds/sf2/default-GM.sf2",
 };
 
-// A test may name the one soundfont to look for instead.
-const char* chosenSoundfont = nullptr;
+// A test may name the soundfonts to look for instead.
+const char* chosenSoundfonts[kMaxSoundfonts] = {};
 
 // FluidSynth's own gain (0.2) leaves music far below the effects.
 constexpr double kMusicGain = 0.6;
@@ -159,6 +163,37 @@ int64_t CpuNanoseconds(clockid_t clock) {
     timespec t{};
     if (clock_gettime(clock, &t) != 0) return 0;
     return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// What the process has mapped now, in bytes; 0 where that cannot be read.
+uint64_t AddressSpaceInUse() {
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm) return 0;
+    unsigned long long pages = 0;
+    const bool read = std::fscanf(statm, "%llu", &pages) == 1;
+    std::fclose(statm);
+    return read ? pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+// Whether the soundfont can be loaded within the address space the process
+// is allowed (ulimit -v). FluidSynth does not survive running out of it
+// while it loads: it crashes. Besides the samples (the file's size, and
+// as much again while they are read) the synthesiser's thread needs its
+// stack and an allocation arena of its own, which takes 64 MB of address
+// space by itself; with `why` set when it does not fit.
+bool SoundfontFits(const char* path, std::string* why) {
+    constexpr uint64_t kMargin = 128ull << 20;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return true;
+    struct stat file {};
+    if (stat(path, &file) != 0) return true;  // the load itself then fails and says so
+    const uint64_t needed = AddressSpaceInUse() + 2 * static_cast<uint64_t>(file.st_size) + kMargin;
+    if (needed <= limit.rlim_cur) return true;
+    char text[200];
+    std::snprintf(text, sizeof text, "it needs about %llu MB of address space, and the process may have only %llu MB",
+                  static_cast<unsigned long long>(needed >> 20), static_cast<unsigned long long>(limit.rlim_cur >> 20));
+    *why = text;
+    return false;
 }
 
 // --- the synthesiser's thread ---
@@ -398,7 +433,12 @@ bool StartSynth(bool wait) {
     auto* s = new Synth;
     std::snprintf(s->soundfont, sizeof s->soundfont, "%s", soundfontInUse);
     s->pull = MixerHeadless();
-    s->thread = std::thread(RunSynth, s);
+    try {
+        s->thread = std::thread(RunSynth, s);
+    } catch (const std::system_error&) {  // no room for another thread
+        delete s;
+        return false;
+    }
     if (wait) {
         s->loadDone.acquire();
         if (!s->loaded.load()) {
@@ -487,38 +527,51 @@ void RenderMusic(float* out, int frames) {
 
 }  // namespace
 
-void BackendSetSoundfont(const char* path) { chosenSoundfont = path; }
+void BackendSetSoundfont(const char* path) {
+    const char* one[] = {path};
+    BackendSetSoundfonts(one, 1);
+}
+
+void BackendSetSoundfonts(const char* const* paths, int count) {
+    std::fill(std::begin(chosenSoundfonts), std::end(chosenSoundfonts), nullptr);
+    for (int i = 0; i < count && i < kMaxSoundfonts; ++i) chosenSoundfonts[i] = paths[i];
+}
 
 bool BackendMusicOpen() {
     BackendMusicClose();
     QuietLog();
     std::fill(std::begin(runawayPieces), std::end(runawayPieces), 0);
-    const char* soundfont = nullptr;
-    std::string lookedFor;
-    for (const char* path : kSoundfonts) {
-        if (chosenSoundfont) path = chosenSoundfont;
-        if (fluid_is_soundfont(path)) {
-            soundfont = path;
-            break;
-        }
+    // Each soundfont in turn, until one loads: a damaged one is passed over
+    // for the next.
+    const char* const* candidates = chosenSoundfonts[0] ? chosenSoundfonts : kSoundfonts;
+    std::string lookedFor, refused;
+    for (int i = 0; i < kMaxSoundfonts && candidates[i]; ++i) {
+        const char* path = candidates[i];
         lookedFor += (lookedFor.empty() ? "" : ", ") + std::string(path);
-        if (chosenSoundfont) break;
+        if (!fluid_is_soundfont(path)) continue;
+        std::string why;
+        if (!SoundfontFits(path, &why)) {
+            refused += std::string(refused.empty() ? "" : "; ") + "the soundfont " + path + " cannot be loaded (" + why + ")";
+            continue;
+        }
+        const int length = std::snprintf(soundfontInUse, sizeof soundfontInUse, "%s", path);
+        if (length >= 0 && length < static_cast<int>(sizeof soundfontInUse) && StartSynth(true)) {
+            if (!refused.empty())
+                std::fprintf(stderr, "quorvath: %s: the music is played with %s\n", refused.c_str(), path);
+            BackendLockAudio();
+            MixerSetMusicSource(RenderMusic);
+            BackendUnlockAudio();
+            return true;
+        }
+        soundfontInUse[0] = 0;
+        refused += std::string(refused.empty() ? "" : "; ") + "the soundfont " + path + " cannot be loaded";
     }
-    if (!soundfont) {
+    if (refused.empty())
         std::fprintf(stderr, "quorvath: there is no General MIDI soundfont (looked for %s): the game plays without music\n",
                      lookedFor.c_str());
-        return false;
-    }
-    const int length = std::snprintf(soundfontInUse, sizeof soundfontInUse, "%s", soundfont);
-    if (length < 0 || length >= static_cast<int>(sizeof soundfontInUse) || !StartSynth(true)) {
-        std::fprintf(stderr, "quorvath: the soundfont %s cannot be loaded: the game plays without music\n", soundfont);
-        soundfontInUse[0] = 0;
-        return false;
-    }
-    BackendLockAudio();
-    MixerSetMusicSource(RenderMusic);
-    BackendUnlockAudio();
-    return true;
+    else
+        std::fprintf(stderr, "quorvath: %s: the game plays without music\n", refused.c_str());
+    return false;
 }
 
 void BackendMusicClose() {
@@ -535,7 +588,9 @@ bool BackendMusicStart(const char*, const uint8_t* midi, size_t bytes) {
     const uint64_t fingerprint = Fingerprint(midi, bytes);
     if (RanAway(fingerprint)) return false;
     // After a runaway a fresh synthesiser loads while the game goes on.
-    if (!current.load() && (runaways >= kMaxRunaways || !StartSynth(false))) return false;
+    std::string why;
+    if (!current.load() && (runaways >= kMaxRunaways || !SoundfontFits(soundfontInUse, &why) || !StartSynth(false)))
+        return false;
     Synth* s = current.load();
     s->currentGeneration.store(++s->generation);
     s->playing = true;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/backend/audio.h"
+#include "platform/data_file.h"
 #include "platform/mixer.h"
 
 namespace {
@@ -50,16 +51,12 @@ std::string RenderingPath(const char* midiPath) {
     return path + ".ogg";
 }
 
+// A rendering is a few megabytes at most.
+constexpr size_t kMaxRenderingBytes = 64u << 20;
+
 bool ReadFile(const std::string& path, std::vector<uint8_t>* bytes) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    bytes->clear();
-    uint8_t block[65536];
-    size_t got = 0;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0) bytes->insert(bytes->end(), block, block + got);
-    const bool ok = std::ferror(file) == 0;
-    std::fclose(file);
-    return ok && !bytes->empty();
+    std::string reason;
+    return ReadRegularFile(path.c_str(), kMaxRenderingBytes, bytes, &reason) && !bytes->empty();
 }
 
 // The end frame from the rendering's comments; -1 without one.
@@ -194,5 +191,6 @@ void BackendMusicRewind() {
 // A rendering needs no soundfont, and nothing renders here that could run
 // away: these are the synthesiser's alone.
 void BackendSetSoundfont(const char*) {}
+void BackendSetSoundfonts(const char* const*, int) {}
 void BackendMusicWatch() {}
 int BackendMusicRunaways() { return 0; }

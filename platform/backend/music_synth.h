@@ -21,13 +21,18 @@
 // The largest piece the synthesiser takes; our tunes are a few kilobytes.
 inline constexpr size_t kBackendMusicMaxBytes = 512 * 1024;
 
-// Creates the synthesiser, loads the soundfont and makes it the mixer's
-// music source. False (and music stays silent) without a usable soundfont.
+// Creates the synthesiser, loads the first soundfont that loads and fits
+// in the address space the process may take, and makes it the mixer's
+// music source. False (and music stays silent, which is said on standard
+// error) without a usable soundfont.
 bool BackendMusicOpen();
 void BackendMusicClose();
 // The one soundfont looked for from now on; nullptr for the system's own.
 // For tests, which need a soundfont that is not there.
 void BackendSetSoundfont(const char* path);
+// The soundfonts looked for from now on, in turn until one loads (at most
+// four); none for the system's own.
+void BackendSetSoundfonts(const char* const* paths, int count);
 
 // Plays the standard MIDI file read from `path`, held in memory (copied),
 // from its beginning, replacing what played before; silent from the

@@ -103,17 +103,26 @@ function sceneOf(name, files, rects, tolerance = 0) {
     return { name, indices, colours, tolerance };
 }
 
-// ---- The page, served from BUILD_WEB on 127.0.0.1 at a port the system picks.
+// ---- The page, served from a folder on 127.0.0.1 at a port the system
+// picks: site.root is the folder (a test may change it, a new build at the
+// same address); while site.refusing, every request is cut off unanswered.
+// site.answered counts the requests answered.
 const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                 '.data': 'application/octet-stream', '.png': 'image/png' };
-function serve(root) {
+                 '.data': 'application/octet-stream', '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
+function serve(site) {
     const server = http.createServer((request, response) => {
+        if (site.refusing) {
+            request.socket.destroy();
+            return;
+        }
+        const root = site.root;
         const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
         const file = path.join(root, path.normalize(name === '/' ? '/index.html' : name));
         if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
             response.writeHead(404).end();
             return;
         }
+        site.answered++;
         response.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream' });
         fs.createReadStream(file).pipe(response);
     });
@@ -485,6 +494,140 @@ async function checkPhone(browser, url, scenes, width, height) {
     }
 }
 
+// ---- The page as an app: its manifest, and its service worker keeping the
+// build for playing with no network, and a new build taking over whole.
+const metaBuild = (page) => page.evaluate(() => document.querySelector('meta[name=quorvath-build]').content);
+const keptCaches = (page) => page.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith('quorvath-')));
+
+async function waitForTitle(page) {
+    await page.waitForFunction(() => window.Module && Module.calledRun &&
+                               Module.ccall('QuorvathState', 'string', [], []).includes('scene=Title'),
+                               null, { polling: 'raf', timeout: kPatience });
+}
+
+function pngSize(buffer) {
+    const b = Buffer.from(buffer);
+    return b.toString('latin1', 12, 16) === 'IHDR' ? `${b.readUInt32BE(16)}x${b.readUInt32BE(20)}` : 'no PNG';
+}
+
+// The files the page loads besides itself (the build lists them).
+const shippedFiles = (folder) => fs.readFileSync(path.join(folder, 'web-files.txt'), 'utf8').split('\n').filter(Boolean);
+
+// The build folder copied and stamped again with another version, as the
+// next release served at the same address would be.
+function nextBuild(build) {
+    const folder = fs.mkdtempSync(path.join(outDir, 'next-build-'));
+    for (const name of ['web-files.txt', ...shippedFiles(buildWeb)]) fs.copyFileSync(path.join(buildWeb, name), path.join(folder, name));
+    const version = `${build.slice(0, build.lastIndexOf('-'))}-next`;
+    const source = path.resolve(path.dirname(new URL(import.meta.url).pathname), '..', '..');
+    execFileSync('cmake', [`-DQUORVATH_SOURCE_DIR=${source}`, `-DQUORVATH_WEB_DIR=${folder}`, `-DQUORVATH_VERSION=${version}`,
+                           '-P', path.join(source, 'tools', 'web', 'stamp.cmake')], { stdio: 'ignore' });
+    return folder;
+}
+
+async function checkInstalledApp(browser, site, url) {
+    const context = await browser.newContext({ viewport: { width: 1000, height: 700 } });
+    const errors = [];
+    const open = async () => {
+        const page = await context.newPage();
+        page.on('pageerror', (e) => errors.push(e.message));
+        page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+        await page.goto(url);
+        await waitForTitle(page);
+        return page;
+    };
+    let folder = null;
+    try {
+        // The first visit: the manifest as Chromium reads it, and its icons.
+        let page = await open();
+        const build = await metaBuild(page);
+        const cdp = await context.newCDPSession(page);
+        const { url: manifestUrl, errors: manifestErrors, data } = await cdp.send('Page.getAppManifest');
+        check(manifestUrl.endsWith('/manifest.webmanifest') && manifestErrors.length === 0 && data,
+              `the page links its manifest, which Chromium reads without errors (${JSON.stringify(manifestErrors)})`);
+        const manifest = JSON.parse(data || '{}');
+        check(manifest.name === 'Quorvath - T o r b a n -' && manifest.short_name === 'Quorvath' &&
+              manifest.display === 'fullscreen' && manifest.orientation === 'landscape' &&
+              /^#[0-9a-f]{6}$/.test(manifest.theme_color) && /^#[0-9a-f]{6}$/.test(manifest.background_color) &&
+              new URL(manifest.start_url, manifestUrl).href === url,
+              `the manifest names the game, starts the page fullscreen in landscape (${manifest.display}, ${manifest.orientation})`);
+        const icons = await Promise.all((manifest.icons || []).map(async (icon) => {
+            const response = await page.request.get(new URL(icon.src, manifestUrl).href);
+            return `${icon.sizes}=${response.ok() ? pngSize(await response.body()) : response.status()}`;
+        }));
+        check(icons.includes('192x192=192x192') && icons.includes('512x512=512x512'),
+              `the manifest's icons are the crown at 192 and 512 pixels (${icons.join(', ')})`);
+        // The test's own browser context is a private one, where nothing installs.
+        const installable = await cdp.send('Page.getInstallabilityErrors').catch((e) => ({ failed: e.message }));
+        const blocking = (installable.installabilityErrors || [{ errorId: installable.failed }])
+            .filter((e) => e.errorId !== 'in-incognito');
+        check(blocking.length === 0, `Chromium finds nothing in the page against installing it (${JSON.stringify(blocking)})`);
+        // The worker has kept every file of this build.
+        await page.evaluate(() => navigator.serviceWorker.ready);
+        const files = shippedFiles(buildWeb);
+        const kept = await page.evaluate(async (name) => (await (await caches.open(name)).keys()).map((r) => new URL(r.url).pathname.slice(1)),
+                                         `quorvath-${build}`);
+        const missing = ['index.html', ...files].filter((f) => !kept.includes(f));
+        check(missing.length === 0, `the service worker keeps all ${kept.length} files of build ${build}` +
+              (missing.length ? ` (missing: ${missing.join(', ')})` : ''));
+        await page.close();
+
+        // The second visit with the network cut: the title, and a game starts.
+        const answered = site.answered;
+        site.refusing = true;
+        await context.setOffline(true);
+        page = await open();
+        check(await metaBuild(page) === build, 'with no network the page of the kept build starts');
+        // The start button takes a click once the title has come in, as the runner's scripts click it.
+        await waitForState(page, 'the title to come in', (l) => Number(field(l, 'step')) >= 200);
+        await clickLogical(page, 170, 240);
+        await waitForState(page, 'a game to start with no network', (l) => field(l, 'scene') === 'Kingdom');
+        check(site.answered === answered, `with no network the title came and a game started (${site.answered - answered} requests answered)`);
+        await page.close();
+        await context.setOffline(false);
+        site.refusing = false;
+
+        // A new build at the same address: the next visit shows it; its
+        // worker keeps it whole, takes over once the old build's page is
+        // closed and deletes the old build's files.
+        folder = nextBuild(build);
+        site.root = folder;
+        page = await open();
+        const newBuild = await metaBuild(page);
+        check(newBuild !== build && newBuild.includes('-next-'), `the next visit shows the new build (${newBuild}, was ${build})`);
+        await page.waitForFunction(async () => {
+            const registration = await navigator.serviceWorker.getRegistration();
+            return registration && registration.waiting && registration.waiting.state === 'installed';
+        }, null, { polling: 100, timeout: kPatience });
+        await page.close();
+        const activated = async () => {
+            for (const worker of context.serviceWorkers()) {
+                const seen = await worker.evaluate(() => [kBuild, self.serviceWorker.state]).catch(() => null);
+                if (seen && seen[0] === newBuild && seen[1] === 'activated') return true;
+            }
+            return false;
+        };
+        const started = Date.now();
+        while (!(await activated()) && Date.now() - started < kPatience) await new Promise((r) => setTimeout(r, 100));
+        site.refusing = true;
+        await context.setOffline(true);
+        page = await open();
+        const loaded = await page.evaluate(() => performance.getEntriesByType('resource').map((e) => e.name)
+                                                 .filter((n) => /quorvath\.(js|wasm|data)/.test(n)));
+        const caches = await keptCaches(page);
+        check(await metaBuild(page) === newBuild && loaded.length === 3 &&
+              loaded.every((n) => new URL(n).searchParams.get('build') === newBuild),
+              `with no network again, the new build starts whole (${loaded.map((n) => path.basename(n)).join(', ')})`);
+        check(caches.length === 1 && caches[0] === `quorvath-${newBuild}`, `only the new build is kept (${caches.join(', ')})`);
+        await page.close();
+        check(errors.length === 0, `no errors on the installed page${errors.length ? ': ' + errors.join(' | ') : ''}`);
+    } finally {
+        site.refusing = false;
+        await context.close();
+        if (folder) fs.rmSync(folder, { recursive: true, force: true });
+    }
+}
+
 async function main() {
     fs.mkdirSync(outDir, { recursive: true });
     // The title without its parade (the walkers' hats reach up to row 296,
@@ -503,7 +646,8 @@ async function main() {
         equip: sceneOf('equip bar', ['equip-1.png', 'equip-2.png'], [[0, 320, 760, 580]]),
         systemFont: sceneOf('system font\'s number', ['equip-1.png', 'equip-2.png'], [[0, 0, 20, 20]], 2),
     };
-    const server = await serve(path.resolve(buildWeb));
+    const site = { root: path.resolve(buildWeb), refusing: false, answered: 0 };
+    const server = await serve(site);
     const url = `http://127.0.0.1:${server.address().port}/index.html`;
     const browser = await chromium.launch({
         executablePath: findChromium(),
@@ -522,9 +666,7 @@ async function main() {
         await page.goto(url);
 
         // The title, and how long the page took to show it.
-        await page.waitForFunction(() => window.Module && Module.calledRun &&
-                                   Module.ccall('QuorvathState', 'string', [], []).includes('scene=Title'),
-                                   null, { polling: 'raf', timeout: kPatience });
+        await waitForTitle(page);
         const toTitle = await page.evaluate(() => performance.now());
         console.log(`from the page's load to the title: ${Math.round(toTitle)} ms`);
         const first = await state(page);
@@ -668,6 +810,7 @@ async function main() {
         await checkFullHdPage(browser, url, scenes);
         await checkPhone(browser, url, scenes, 844, 390);
         await checkPhone(browser, url, scenes, 390, 844);
+        await checkInstalledApp(browser, site, url);
     } finally {
         await browser.close();
         server.close();

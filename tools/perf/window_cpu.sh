@@ -42,8 +42,15 @@ cleanup() {
     kill "$xvfb" 2>/dev/null
     wait 2>/dev/null
     rm -f "$log" "$log.measured"
+    rm -rf "$channel"
 }
 trap cleanup EXIT
+# The games answer "state" on their state channel (shell/state_channel.h) with
+# their state line, whose step= is the steps they have run.
+channel=$(mktemp -d)
+mkfifo "$channel/requests" "$channel/answers"
+exec {requests}<>"$channel/requests" {answers}<>"$channel/answers"
+export QUORVATH_STATE_FD="$requests,$answers"
 export DISPLAY=$display
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
@@ -82,9 +89,10 @@ stop_game() {
 
 ticks_per_second=$(getconf CLK_TCK)
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-frame_counter() {
-    command -v gdb >/dev/null || return
-    gdb -q -batch -p "$game" -ex 'print FrameCounter' 2>/dev/null | sed -n 's/^\$1 = //p'
+step_count() {
+    local line
+    echo state >&"$requests"
+    IFS= read -r -t 5 line <&"$answers" && sed -n 's/^step=\([0-9]*\) .*/\1/p' <<<"$line"
 }
 share() {  # TICKS SECONDS: percent of one core
     awk -v t="$1" -v hz="$ticks_per_second" -v s="$2" 'BEGIN { printf "%.1f", 100 * t / hz / s }'
@@ -94,16 +102,16 @@ share() {  # TICKS SECONDS: percent of one core
 measure() {
     local name=$1
     local f0 f1 g0 g1 p0 p1 x0 x1 t0 t1
-    f0=$(frame_counter)
+    f0=$(step_count)
     g0=$(cpu_ticks "$game"); p0=$(cpu_ticks "$floor"); x0=$(cpu_ticks "$xvfb")
     t0=$EPOCHREALTIME
     sleep "$seconds"
     g1=$(cpu_ticks "$game"); p1=$(cpu_ticks "$floor"); x1=$(cpu_ticks "$xvfb")
     t1=$EPOCHREALTIME
-    f1=$(frame_counter)
+    f1=$(step_count)
     local elapsed steps=""
     elapsed=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.2f", b - a }')
-    [ -n "$f0" ] && [ -n "$f1" ] && steps=", $(( (f1 - f0 + 65536) % 65536 )) steps"
+    [ -n "$f0" ] && [ -n "$f1" ] && steps=", $((f1 - f0)) steps"
     local ours theirs
     ours=$(share $((g1 - g0)) "$elapsed")
     theirs=$(share $((p1 - p0)) "$elapsed")

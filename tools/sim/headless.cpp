@@ -8,11 +8,6 @@
 #include <cstring>
 #include <sstream>
 
-#include "battlefield/locations.h"
-#include "battlefield/unit.h"
-#include "campaign/campaign.h"
-#include "flow/scene.h"
-#include "items/catalogue.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/mixer.h"
@@ -20,8 +15,8 @@
 #include "platform/random.h"
 #include "platform/sound.h"
 #include "platform/text.h"
+#include "shell/state_line.h"
 #include "shell/step.h"
-#include "tools/sim/state_hash.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
@@ -294,61 +289,4 @@ bool WriteFramePng(const std::string& path, std::string* error) {
     return WriteWholeFile(path, {{png.data(), png.size()}}, error);
 }
 
-namespace {
-
-// What stands on the road: units in use of each sort, the best hero's level.
-void AppendBattlefield(std::ostringstream& line) {
-    int heroes = 0, monsters = 0, effects = 0, maxLevel = 0;
-    for (const Unit& u : UnitPool) {
-        if (!u.inUse) continue;
-        if (u.kind == KindHero) {
-            ++heroes;
-            maxLevel = std::max(maxLevel, static_cast<int>(u.level));
-        } else if (FindMonster(u.kind)) {
-            ++monsters;
-        } else if (u.kind >= HitSpark && u.kind <= MagicShot) {
-            ++effects;
-        }
-    }
-    // The king's castle, the demon king's castle and the two villages.
-    std::string places;
-    for (int i = 0; i < 4; ++i) {
-        const int32_t state = Locations[i].state;
-        places += state == Liberated ? 'L' : state == Cleared ? 'C' : 'O';
-    }
-    line << " heroes=" << heroes << " monsters=" << monsters << " effects=" << effects << " maxlevel=" << maxLevel
-         << " places=" << places;
-}
-
-// The campaign: phase, story, the day, gold, the throne and the storehouse.
-void AppendCampaign(std::ostringstream& line) {
-    const int waiting = WaitingHeroCount();
-    int store = 0;
-    for (int32_t count : Storehouse) store += count;
-    line << " phase=" << CampaignPhaseName(Campaign.phase) << " story=" << Campaign.storyStage
-         << " day=" << Campaign.dayClock / 1440 << " dayclock=" << Campaign.dayClock << " gold=" << Campaign.gold
-         << " waiting=" << waiting << " visit=" << VisitStageName(Campaign.VisitStage) << " store=" << store
-         << " recruitfee=" << Campaign.recruitFee;
-}
-
-// The services that go silent rather than fail: effect slots holding a
-// sound, whether music and the system fonts are ready, and texture slots
-// holding a picture.
-void AppendServices(std::ostringstream& line) {
-    const ServiceCounts s = CountServices();
-    line << " sounds=" << s.sounds << " music=" << s.music << " fonts=" << s.fonts << " textures=" << s.textures;
-}
-
-}  // namespace
-
-std::string StateLine() {
-    std::ostringstream line;
-    line << "step=" << stepsRun << " scene=" << SceneName(Scene);
-    AppendBattlefield(line);
-    AppendCampaign(line);
-    AppendServices(line);
-    char hash[24];
-    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(GameStateHash()));
-    line << " hash=" << hash;
-    return line.str();
-}
+std::string StateLine() { return StateLine(stepsRun, true); }

@@ -83,7 +83,5 @@ bool WriteAudioWav(const std::string& path, std::string* error = nullptr);
 // The current frame as a 960x640 PNG.
 bool WriteFramePng(const std::string& path, std::string* error = nullptr);
 
-// One line of key=value pairs: "step=N scene=NAME ...", ending with
-// hash=HEX, the state hash of the whole game. Keys never change meaning once
-// added; new keys go at the end.
+// The state line (shell/state_line.h) of the steps run so far.
 std::string StateLine();

@@ -15,9 +15,9 @@
 #include <filesystem>
 #include <map>
 #include <string>
-#include <unistd.h>
 
 #include "campaign/campaign.h"
+#include "platform/data_file.h"
 #include "platform/graphics.h"
 #include "tools/sim/autoplay.h"
 #include "tools/sim/headless.h"
@@ -149,10 +149,11 @@ bool ReadFile(const std::string& path, std::string* text, std::string* why) {
     return ok;
 }
 
-void EnterExecutableDirectory() {
+// The data files beside the runner, read by their full path.
+void UseExecutableDirectory() {
     char* base = SDL_GetBasePath();
     if (!base) return;
-    if (chdir(base) != 0) std::fprintf(stderr, "quorvath-sim: cannot enter %s\n", base);
+    SetDataFolder(base);
     SDL_free(base);
 }
 
@@ -236,7 +237,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    EnterExecutableDirectory();
+    UseExecutableDirectory();
     if (!HeadlessStart(options.seed)) {
         std::fprintf(stderr, "quorvath-sim: the game's services could not start\n");
         return 1;
