@@ -200,6 +200,14 @@ TEST_F(PresentTest, AFilledFrameIsSharpAndItsRectanglesAreEnough) {
         const FrameRect changed[] = {{100, 100, 200, 100}};
         ASSERT_TRUE(BackendPresent(frame.data(), changed, 1));
         EXPECT_TRUE(Shown() == whole);
+        // Nothing changed: nothing is drawn, and the window still shows it.
+        ASSERT_TRUE(BackendPresent(frame.data(), changed, 0));
+        EXPECT_TRUE(Shown() == whole);
+        // The window spoilt and the whole asked for: all of it again.
+        SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 200, 10, 10));
+        BackendPresentWholeNext();
+        ASSERT_TRUE(BackendPresent(frame.data(), changed, 0));
+        EXPECT_TRUE(Shown() == whole);
     }
 }
 

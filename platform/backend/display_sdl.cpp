@@ -254,7 +254,8 @@ bool BackendWholeFrameSteps() { return scaling == FrameScaling::WholeFrameSteps;
 // surface keeps what was put into it, so a frame that changed in a few
 // rectangles needs only those put in and shown; after any change of the
 // surface, or a present that failed, the whole frame is. A filled frame
-// is smoothed across any rectangle's edge, and is shown whole.
+// is smoothed across any rectangle's edge, and is shown whole, unless
+// nothing changed.
 bool BackendPresent(const uint32_t* pixels, const FrameRect* rects, int count) {
     if (!attachedWindow) return true;
     SDL_Surface* surface = SDL_GetWindowSurface(attachedWindow);
@@ -266,7 +267,8 @@ bool BackendPresent(const uint32_t* pixels, const FrameRect* rects, int count) {
     if (v.width == 0) return true;  // a window of no size shows nothing
     const ShownOn now = {surface, surface->w, surface->h, surface->format->format};
     bool whole = !rects || count > kMaxPresentedRects || !v.Whole() || !TakesOurWords(surface);
-    if (wholeNext || !(now == shownOn)) {
+    const bool repaint = wholeNext || !(now == shownOn);
+    if (repaint) {
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         shownOn = now;
         whole = true;
@@ -274,8 +276,9 @@ bool BackendPresent(const uint32_t* pixels, const FrameRect* rects, int count) {
     }
     wholeNext = true;  // until this present has succeeded
     bool ok = false;
+    const bool unchanged = rects && count == 0 && !repaint;
     if (v.steps > 0 && !v.Whole() && TakesOurWords(surface))
-        ok = DrawFilled(pixels, surface, v, rects, count) && SDL_UpdateWindowSurface(attachedWindow) == 0;
+        ok = unchanged || (DrawFilled(pixels, surface, v, rects, count) && SDL_UpdateWindowSurface(attachedWindow) == 0);
     else {
         steppedWholeNext = true;  // the held picture misses this frame
         ok = whole ? DrawFrame(pixels, surface, v) && SDL_UpdateWindowSurface(attachedWindow) == 0
