@@ -65,14 +65,14 @@ void SetUp(Unit& u) {
             u.rotation = RandomAngle();
             break;
         case FireBolt:
-            u.effAttack = static_cast<int32_t>(u.param1 + 1);
+            u.effAttack = static_cast<int32_t>(ShotPower(u) + 1);
             break;
         case WaterSplash:
             u.timer = 255;
             HealSplash(u.slot);
             break;
         case MagicShot:
-            u.effAttack = static_cast<int32_t>(u.param1 + 1);
+            u.effAttack = static_cast<int32_t>(ShotPower(u) + 1);
             std::snprintf(u.name, sizeof u.name, "%s", "アモノーン"_sj);
             break;
         default: break;

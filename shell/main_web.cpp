@@ -18,6 +18,7 @@
 #include "platform/backend/display.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
+#include "platform/language.h"
 #include "platform/music.h"
 #include "platform/random.h"
 #include "platform/sound.h"
@@ -281,6 +282,17 @@ int main(int, char**) {
                      emscripten_set_touchend_callback_on_thread, emscripten_set_touchcancel_callback_on_thread})
         set(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, OnTouch, EM_CALLBACK_THREAD_CONTEXT_CALLING_THREAD);
     if (!StartGameServices(ReadPageMouse)) return FailToStart("the graphics or the input could not start");
+    // The page speaks the reader's language: ?lang=ja or ?lang=en first,
+    // then the first of navigator.languages; Japanese, the game's own, for
+    // a Japanese reader or a browser that names no language.
+    const int pageLanguage = EM_ASM_INT({
+        const asked = new URLSearchParams(location.search).get('lang');
+        if (asked === 'ja') return 0;
+        if (asked === 'en') return 1;
+        const first = (navigator.languages && navigator.languages[0]) || navigator.language || '';
+        return first === '' || first.toLowerCase().startsWith('ja') ? 0 : 1;
+    });
+    SetLanguage(pageLanguage == 0 ? Language::Japanese : Language::English);
     shell.clock.previousTime = SDL_GetTicks();
     // The browser calls the loop at its display's rate; the clock decides
     // how many steps each call runs.

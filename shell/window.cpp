@@ -36,6 +36,11 @@ struct ShellState {
     long stepsRun = 0;  // for the state channel
     FingerPointer fingers;  // a touch screen's first finger is the left button
     WindowHooks hooks;
+    // Until the window manager has told the window's frame (it may do so
+    // only after the window is shown), the window is placed again once it has.
+    bool placedInFrame = false;
+    Uint32 shownAt = 0;
+    int placedWidth = 0, placedHeight = 0;
 };
 
 ShellState shell;
@@ -82,22 +87,60 @@ void UseDataFolder() {
 }
 
 // The frame times the largest whole factor that the usable desktop holds
-// (with the window's frame, where the window system tells it), centred on
-// the desktop. A fullscreen window keeps the whole screen.
+// (with the window's frame, where the window system tells it), or shrunk
+// to fit a desktop smaller than the frame, centred on the usable desktop.
+// A fullscreen window keeps the whole screen.
 void PlaceWindow() {
     if (SDL_GetWindowFlags(shell.window) & SDL_WINDOW_FULLSCREEN) return;
     const int display = std::max(0, SDL_GetWindowDisplayIndex(shell.window));
-    int scale = 1;
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(display, &usable) == 0) {
-        int top = 0, left = 0, bottom = 0, right = 0;
-        if (SDL_GetWindowBordersSize(shell.window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
-        scale = InitialWindowScale(usable.w, usable.h, left + right, top + bottom);
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) {
+        SDL_SetWindowSize(shell.window, kScreenWidth, kScreenHeight);
+        SDL_SetWindowPosition(shell.window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                              SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+        SDL_ShowWindow(shell.window);
+        return;
     }
-    SDL_SetWindowSize(shell.window, kScreenWidth * scale, kScreenHeight * scale);
-    SDL_SetWindowPosition(shell.window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                          SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    // Shown first: the window manager gives the window its frame only then.
     SDL_ShowWindow(shell.window);
+    shell.shownAt = SDL_GetTicks();
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(shell.window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    const int scale = InitialWindowScale(usable.w, usable.h, left + right, top + bottom);
+    shell.placedInFrame = top + left + bottom + right > 0;
+    // A desktop smaller than the frame itself gets the window shrunk to
+    // what it holds, with the frame's shape, as a resize would shrink it.
+    const int roomWidth = usable.w - left - right, roomHeight = usable.h - top - bottom;
+    int width = kScreenWidth * scale, height = kScreenHeight * scale;
+    if (width > roomWidth || height > roomHeight) {
+        const FrameViewport fit = FitFrame(std::max(roomWidth, kScreenWidth / 4), std::max(roomHeight, kScreenHeight / 4));
+        width = fit.width;
+        height = fit.height;
+    }
+    SDL_SetWindowSize(shell.window, width, height);
+    shell.placedWidth = width;
+    shell.placedHeight = height;
+    // Centred on the usable desktop, its frame too within it.
+    SDL_SetWindowPosition(shell.window, usable.x + left + std::max(0, (roomWidth - width) / 2),
+                          usable.y + top + std::max(0, (roomHeight - height) / 2));
+}
+
+// Once the window's frame is known, in its first seconds, the window is
+// placed again with it, so that the frame too lies on the desktop.
+void PlaceAgainInFrame() {
+    constexpr Uint32 kFrameWaitMilliseconds = 3000;
+    if (shell.placedInFrame || SDL_GetTicks() - shell.shownAt > kFrameWaitMilliseconds) return;
+    // A window resized meanwhile (by the player) keeps the size it was given.
+    int width = 0, height = 0;
+    SDL_GetWindowSize(shell.window, &width, &height);
+    const bool fullscreen = (SDL_GetWindowFlags(shell.window) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (width != shell.placedWidth || height != shell.placedHeight || fullscreen) {
+        shell.placedInFrame = true;
+        return;
+    }
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(shell.window, &top, &left, &bottom, &right) == 0 && top + left + bottom + right > 0)
+        PlaceWindow();
 }
 
 // The desktop's own resolution, with the same scaling and bars; and back
@@ -215,6 +258,11 @@ void HandleEvent(const SDL_Event& e) {
 // console's own display. False with one line of reason in `why`.
 bool OpenDisplay(char* why, int size) {
     const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+#ifdef _WIN32
+    // Windows always has its own display (Wine passes DISPLAY through, but
+    // a real Windows machine has no X11 to force).
+    if (!chosen || chosen[0] == 0) chosen = "windows";
+#endif
     if (chosen && chosen[0] != 0) {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
         std::snprintf(why, static_cast<size_t>(size), "cannot open a window with the %s driver: %s", chosen,
@@ -277,6 +325,7 @@ void MainLoop() {
         }
         // Time passing while inactive (or paused by the state channel) is
         // drained without steps, never caught up.
+        PlaceAgainInFrame();
         ServeStateChannel(shell.stepsRun, shell.active);
         const MainLoopPass pass = PassMainLoop(clock, SDL_GetTicks(), shell.active && !StateChannelPaused());
         for (int i = 0; i < pass.steps; ++i) {

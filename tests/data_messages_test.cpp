@@ -80,6 +80,22 @@ TEST_F(DataMessages, DataAreReadFromTheDataFolderByFullPath) {
     EXPECT_EQ(std::filesystem::current_path(), dir.path);
 }
 
+// A data folder named with a space and letters outside ASCII (a player's
+// own folder often is): found, read and named byte for byte, as UTF-8.
+TEST_F(DataMessages, ADataFolderOutsideAsciiIsReadAndNamedAsItIs) {
+    const fixtures::TempDir elsewhere;
+    const std::string folder = elsewhere.path.string() + "/Jeux vid\xC3\xA9o \xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0";
+    std::filesystem::create_directories(folder + "/sound");
+    SetDataFolder(folder);
+    EXPECT_EQ(DataPath("sound/ok.wav"), folder + "/sound/ok.wav");
+    ::testing::internal::CaptureStderr();
+    LoadAllSounds();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    SetDataFolder("");
+    EXPECT_EQ(said.find("there is no sound folder"), std::string::npos) << said;
+    EXPECT_NE(said.find("ok.wav in " + folder + "/sound is not played: missing"), std::string::npos) << said;
+}
+
 // A named pipe, a device or a folder where a data file or the font should
 // be is refused at once (a plain open of a pipe no one writes to would wait
 // for good) and named with the reason.

@@ -13,10 +13,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <semaphore>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -77,6 +77,37 @@ struct Requests {
     uint32_t serial = 0;  // counts every request
 };
 
+// A count one thread hands to another, which sleeps until it is there:
+// the wait is the condition variable's, in the kernel, with no spinning
+// before it (a step that waits for its frames burns no CPU while it does).
+class Handoff {
+public:
+    void release() {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            ++count;
+        }
+        changed.notify_one();
+    }
+    void acquire() {
+        std::unique_lock<std::mutex> hold(lock);
+        changed.wait(hold, [this] { return count > 0; });
+        --count;
+    }
+    // False when nothing came within `wait`.
+    bool try_acquire_for(std::chrono::milliseconds wait) {
+        std::unique_lock<std::mutex> hold(lock);
+        if (!changed.wait_for(hold, wait, [this] { return count > 0; })) return false;
+        --count;
+        return true;
+    }
+
+private:
+    std::mutex lock;
+    std::condition_variable changed;
+    long count = 0;
+};
+
 // One synthesiser and the thread that renders it.
 struct Synth {
     // The synthesiser thread's own.
@@ -100,7 +131,7 @@ struct Synth {
     std::mutex lock;
     Requests requests;
     uint8_t requestedPiece[kBackendMusicMaxBytes];
-    std::counting_semaphore<> wake{0};
+    Handoff wake;
 
     // The game's thread's own.
     uint32_t generation = 0;  // of the piece asked for last
@@ -114,10 +145,10 @@ struct Synth {
     int takenFrames = 0;  // of the block being read; the mixer's own
     std::atomic<uint32_t> currentGeneration{0};
     std::atomic<int> pullFrames{0};
-    std::counting_semaphore<> delivered{0};
+    Handoff delivered;
 
     // Published by the synthesiser's thread.
-    std::counting_semaphore<> loadDone{0};
+    Handoff loadDone;
     std::atomic<bool> loaded{false};
     std::atomic<bool> finished{false};
     std::atomic<clockid_t> cpuClock{};
@@ -355,22 +386,14 @@ void RenderWhatIsWanted(Synth* s) {
         RenderBlock(s, &s->blocks[written % kRingBlocks], frames);
         if (s->abandoned.load()) return;
         s->written.store(written + 1, std::memory_order_release);
-        if (s->pull && s->pullFrames.fetch_sub(frames) == frames) s->delivered.release();
+        // Delivered, the thread goes back to its requests at once: what the
+        // game asks for before its next pull is taken up before that pull
+        // is rendered, however the two threads are scheduled.
+        if (s->pull && s->pullFrames.fetch_sub(frames) == frames) {
+            s->delivered.release();
+            return;
+        }
     }
-}
-
-// Headless, the mixer and the synthesiser hand each step's frames back and
-// forth; each side looks for the other's answer a little while before it
-// sleeps, so that a step does not wait for two wake-ups.
-bool AcquireSoon(std::counting_semaphore<>& semaphore) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
-    do {
-        if (semaphore.try_acquire()) return true;
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#endif
-    } while (std::chrono::steady_clock::now() < until);
-    return false;
 }
 
 void RunSynth(Synth* s) {
@@ -383,7 +406,7 @@ void RunSynth(Synth* s) {
     s->loaded.store(Load(s));
     s->loadDone.release();
     while (s->loaded.load()) {
-        if (!s->pull || !AcquireSoon(s->wake)) s->wake.acquire();
+        s->wake.acquire();
         if (!TakeRequests(s)) break;
         RenderWhatIsWanted(s);
         if (s->abandoned.load()) break;
@@ -485,7 +508,6 @@ bool Pull(Synth* s, int frames) {
     if (s->finished.load()) return false;  // a thread that has ended renders nothing more
     s->pullFrames.store(std::min<int>(frames, kRingBlocks * kBlockFrames));
     s->wake.release();
-    if (AcquireSoon(s->delivered)) return true;
     while (!s->delivered.try_acquire_for(std::chrono::milliseconds(5))) {
         if (s->finished.load()) return false;
         if (RunningAway(s)) {

@@ -26,7 +26,7 @@ set(QUORVATH_WEB_FONT_LICENCE ${QUORVATH_NATIVE_BUILD}/font/LICENSE-font.txt)
 set(QUORVATH_FONT_FILE /font/quorvath-gothic-ascii.ttf)
 target_compile_definitions(quorvath_backend PRIVATE QUORVATH_SYSTEM_FONT_FILE="${QUORVATH_FONT_FILE}")
 set(QUORVATH_WEB_DATA)
-foreach(name system button bg bg2 uuefont00 uuefont01 unit00 logo enemy effect staff)
+foreach(name system button bg bg2 uuefont00 uuefont01 latin unit00 logo enemy effect staff)
   list(APPEND QUORVATH_WEB_DATA texture/${name}.bmp)
 endforeach()
 file(GLOB effects CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/sounds/*.sfx)
@@ -52,6 +52,13 @@ foreach(file ${QUORVATH_WEB_DATA_FILES})
     message(FATAL_ERROR "${file} is missing: build the desktop data first (cmake --build ${QUORVATH_NATIVE_BUILD} --target web_music cut_font)")
   endif()
 endforeach()
+
+# The English table is made by the desktop build from po/en.po.
+set(QUORVATH_MESSAGES_TABLE ${QUORVATH_NATIVE_BUILD}/generated/messages_en.cpp)
+if(NOT EXISTS ${QUORVATH_MESSAGES_TABLE})
+  message(FATAL_ERROR "${QUORVATH_MESSAGES_TABLE} is missing: build the desktop build first")
+endif()
+target_sources(quorvath_platform PRIVATE ${QUORVATH_MESSAGES_TABLE})
 
 file(WRITE ${CMAKE_BINARY_DIR}/library-functions.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 target_link_options(quorvath PRIVATE
@@ -102,4 +109,5 @@ add_custom_target(web_page ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BI
 
 # The browser test: headless Chromium plays the page (tests/web/).
 add_test(NAME browser COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/browser.test.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(browser PROPERTIES LABELS web)
 set_tests_properties(browser PROPERTIES TIMEOUT 900)

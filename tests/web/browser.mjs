@@ -525,8 +525,12 @@ function nextBuild(build) {
     return folder;
 }
 
+// The page follows the browser's languages: every page here is opened by a
+// Japanese browser, the game's own language, whatever the machine's.
+const kJapanese = 'ja-JP';
+
 async function checkInstalledApp(browser, site, url) {
-    const context = await browser.newContext({ viewport: { width: 1000, height: 700 } });
+    const context = await browser.newContext({ viewport: { width: 1000, height: 700 }, locale: kJapanese });
     const errors = [];
     const open = async () => {
         const page = await context.newPage();
@@ -658,7 +662,7 @@ async function main() {
     try {
         // A page that holds the frame twice: 2000 wide less nothing, 1400 high less the line of text.
         const viewport = { width: 2000, height: 1400 };
-        const context = await browser.newContext({ viewport });
+        const context = await browser.newContext({ viewport, locale: kJapanese });
         const page = await context.newPage();
         const errors = [];
         page.on('pageerror', (e) => errors.push(e.message));

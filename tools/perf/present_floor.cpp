@@ -1,12 +1,14 @@
 // The floor of showing frames in a window: a program that does only what
 // showing a frame 60 times a second costs at the least. On the game's own
-// frame clock (shell/frame_clock.h) it clears a 960x640 frame, copies the
-// same picture into it and presents it, whole, through the game's own
-// present (BackendPresent in platform/backend/display_sdl.cpp), into a
-// window made as the game makes its own, and sleeps as the game sleeps
-// between steps. Run beside the game on the same display, it meets the
-// same load, and the game's idle title is measured against it
-// (tools/perf/window_cpu.sh).
+// frame clock (shell/frame_clock.h) it clears a 960x640 frame as the game
+// clears its own (FillWords, platform/fill_words.h: memset's speed), in a
+// grey that changes from frame to frame, and presents it, whole, through
+// the game's own present (BackendPresent in platform/backend/display_sdl.cpp,
+// the one copy, into the window), into a window made as the game makes its
+// own, and sleeps as the game sleeps between steps. Nothing else: no second
+// copy, no picture drawn over the clear. Run beside the game on the same
+// display, it meets the same load, and the game's idle title is measured
+// against it (tools/perf/window_cpu.sh).
 //
 //   quorvath-present-floor [SECONDS [WIDTHxHEIGHT]]   (without SECONDS, or 0: until closed)
 //
@@ -15,13 +17,13 @@
 // picture's smooth stage, whole frame steps only (QUORVATH_WHOLE_FRAME_STEPS=1).
 #include <SDL.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "platform/backend/display.h"
+#include "platform/fill_words.h"
 #include "platform/graphics.h"
 #include "shell/frame_clock.h"
 
@@ -49,11 +51,7 @@ int main(int argc, char** argv) {
     BackendAttachWindow(window);
     const char* whole = SDL_getenv("QUORVATH_WHOLE_FRAME_STEPS");
     BackendSetWholeFrameSteps(whole && whole[0] == '1');
-    // The same picture every frame: bands of colour, opaque.
-    std::vector<uint32_t> picture(size_t(kScreenWidth) * kScreenHeight), frame(picture.size());
-    for (int y = 0; y < kScreenHeight; ++y)
-        for (int x = 0; x < kScreenWidth; ++x)
-            picture[size_t(y) * kScreenWidth + x] = 0xFF000000u | uint32_t(x / 4) << 16 | uint32_t(y / 3) << 8 | 0x40;
+    std::vector<uint32_t> frame(size_t(kScreenWidth) * kScreenHeight);
 
     FrameClock clock;
     clock.previousTime = SDL_GetTicks();
@@ -68,8 +66,8 @@ int main(int argc, char** argv) {
         }
         const MainLoopPass pass = PassMainLoop(clock, SDL_GetTicks(), true);
         for (int i = 0; i < pass.steps; ++i) {
-            std::fill(frame.begin(), frame.end(), 0xFF000000u);  // the game's BeginFrame
-            std::copy(picture.begin(), picture.end(), frame.begin());
+            const uint32_t grey = 0x40 + (frames & 0x3F);
+            FillWords(frame.data(), 0xFF000000u | grey << 16 | grey << 8 | grey, frame.size());
             BackendPresent(frame.data());
             ++frames;
         }
