@@ -160,6 +160,6 @@ bool ReadRegularFile(const char* path, size_t maxBytes, std::vector<uint8_t>* by
 void NameUnplayable(const char* kind, const std::string& file, const char* reason) {
     std::error_code error;
     const std::filesystem::path path = std::filesystem::absolute(Utf8Path(file), error);
-    std::fprintf(stderr, "quorvath: the %s %s in %s is not played: %s\n", kind,
-                 Utf8String(path.filename()).c_str(), Utf8String(path.parent_path()).c_str(), reason);
+    std::fprintf(stderr, "quorvath: the %s %s in %s is not played: %s\n", kind, Utf8String(path.filename()).c_str(),
+                 Utf8String(path.parent_path()).c_str(), reason);
 }

@@ -289,8 +289,8 @@ int main(int, char**) {
         const asked = new URLSearchParams(location.search).get('lang');
         if (asked === 'ja') return 0;
         if (asked === 'en') return 1;
-        const first = (navigator.languages && navigator.languages[0]) || navigator.language || '';
-        return first === '' || first.toLowerCase().startsWith('ja') ? 0 : 1;
+        const first = String((navigator.languages && navigator.languages[0]) || navigator.language || String());
+        return first.length === 0 || first.toLowerCase().startsWith('ja') ? 0 : 1;
     });
     SetLanguage(pageLanguage == 0 ? Language::Japanese : Language::English);
     shell.clock.previousTime = SDL_GetTicks();

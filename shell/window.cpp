@@ -313,9 +313,14 @@ bool CreateWindow() {
     return true;
 }
 
-void MainLoop() {
+// The clock starts when the services started to load, up to just short of
+// a step earlier than now: the first step is due no sooner than it would
+// be, at most a step after the loading began rather than a step after it
+// ended, and never with a step of credit waiting.
+void MainLoop(uint32_t servicesStarted) {
     FrameClock clock;
-    clock.previousTime = SDL_GetTicks();
+    const uint32_t now = SDL_GetTicks();
+    clock.previousTime = now - std::min<uint32_t>(now - servicesStarted, kStepCost / kClockSpeed - 1);
     while (!shell.quit) {
         // Pending messages are always handled before any step runs.
         SDL_Event event;
@@ -363,6 +368,7 @@ int RunWindowedGame(const WindowHooks& hooks) {
     }
     // Without graphics or input there is no game; that is a failure, not
     // an ordinary end.
+    const uint32_t servicesStarted = SDL_GetTicks();
     if (!StartGameServices(hooks.mouse ? hooks.mouse : ReadSdlMouse)) {
         std::fprintf(stderr, "quorvath: the graphics or the input could not start\n");
         SDL_Quit();
@@ -370,7 +376,7 @@ int RunWindowedGame(const WindowHooks& hooks) {
     }
     // Tests of the window read the game's state here (shell/state_channel.h).
     OpenStateChannelFromEnvironment();
-    MainLoop();
+    MainLoop(servicesStarted);
     StopGameServices();
     SDL_DestroyWindow(shell.window);
     SDL_Quit();

@@ -553,6 +553,67 @@ TEST(MusicOnADevice, ARunawayNeverHoldsUpTheGameOrTheEffects) {
     alarm(0);
 }
 
+#ifndef QUORVATH_RENDER_MUSIC
+// With a device the soundfont loads while the game goes on: opening the
+// music does not wait for it, and a tune asked for before it has loaded is
+// heard from its beginning once it has, however late that is. The load is
+// held back until the device has played well past the tune's only note.
+TEST(MusicOnADevice, ATuneAskedForBeforeTheSoundfontLoadedStartsFromItsBeginning) {
+    fixtures::TempDir dir;
+    const std::string output = dir.File("device.raw");
+    const fixtures::DiskAudioDevice device(output);
+    if (!InitSound()) GTEST_SKIP() << "SDL has no disk audio driver here";
+    alarm(120);
+    BackendHoldSoundfontLoading(true);
+    InitMusic();  // returns although the soundfont cannot load yet
+    if (!MusicReady()) {
+        BackendHoldSoundfontLoading(false);
+        ReleaseSound();
+        alarm(0);
+        GTEST_SKIP() << "no General MIDI soundfont installed";
+    }
+    const std::string piece = dir.File("piece.mid");
+    ASSERT_TRUE(fixtures::WriteFile(piece, fixtures::OneNoteMidi(kNoteTicks, kEndTicks)));
+    PlayMusic(piece.c_str(), false);
+    // Three times the note's length played by the device, all of it silent.
+    const size_t noteValues = size_t(kMixerRate) * kMixerChannels * kNoteTicks / 192;
+    std::vector<float> played;
+    for (; played.size() < 3 * noteValues; usleep(2000)) played = fixtures::DiskAudio(output);
+    EXPECT_TRUE(std::all_of(played.begin(), played.end(), [](float v) { return v == 0.0f; }))
+        << "music was heard before its soundfont loaded";
+
+    BackendHoldSoundfontLoading(false);
+    const size_t released = played.size();
+    size_t onset = 0;
+    for (bool heard = false; !heard; usleep(2000)) {
+        played = fixtures::DiskAudio(output);
+        for (size_t i = released; i < played.size() && !heard; ++i) {
+            heard = std::abs(played[i]) > kHeard;
+            onset = i;
+        }
+    }
+    // The whole note from its onset: as long as the piece says (the
+    // device's own gaps, where the synthesiser falls behind the disk
+    // driver's pace, only make it longer), not the rest of a note begun
+    // while the soundfont was loading.
+    // The note is held where the loudness of 10 ms stays above half its
+    // loudest (its echo in the reverb lies far below).
+    for (; played.size() < onset + 4 * noteValues; usleep(2000)) played = fixtures::DiskAudio(output);
+    const int window = kMixerRate / 100 * kMixerChannels;
+    std::vector<double> loudness;
+    for (size_t i = onset; i + window <= onset + 4 * noteValues; i += window)
+        loudness.push_back(fixtures::Rms(played.data() + i, window));
+    const double loudest = *std::max_element(loudness.begin(), loudness.end());
+    size_t held = 0;
+    for (size_t i = 0; i < loudness.size(); ++i)
+        if (loudness[i] > loudest / 2) held = i + 1;
+    EXPECT_GE(held * window, noteValues * 4 / 5) << "the note was held for " << held * 10 << " ms, not from its beginning";
+    ReleaseMusic();
+    ReleaseSound();
+    alarm(0);
+}
+#endif
+
 // A damaged soundfont leaves music off with one line that names it, and
 // nothing more: not FluidSynth's complaints, nor the GLib warning of the
 // library it reads soundfonts with.

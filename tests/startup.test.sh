@@ -103,6 +103,23 @@ for name in "${textures[@]}"; do
 done
 echo "each of ${#textures[@]} textures missing: one message naming it and its folder, the game goes on"
 
+# --- the half-width glyphs: read only when English is first used, so that
+#     Japanese never misses them; in English a missing sheet is named and
+#     the game goes on (its English then draws nothing) ---
+dir=$(fresh no-latin)
+rm "$dir/texture/latin.bmp"
+QUORVATH_LANG=ja sim "$dir" --steps 360 --script "$work/shop.txt"
+expect_run "in Japanese without latin.bmp" 360 ""
+[ "$(key textures)" = 16 ] || fail "in Japanese without latin.bmp: $(key textures) slots filled, not 16"
+QUORVATH_LANG=en sim "$dir" --steps 360 --script "$work/shop.txt"
+expect_run "in English without latin.bmp" 360 "$(pictures_said "latin.bmp in $dir/texture: missing")"
+[ "$(key scene)" = Kingdom ] || fail "in English without latin.bmp: the game did not go on: $out"
+dir=$(fresh english)
+QUORVATH_LANG=en sim "$dir" --steps 360 --script "$work/shop.txt"
+expect_run "in English" 360 ""
+[ "$(key textures)" = 17 ] || fail "in English: $(key textures) slots filled, not 17 with the half-width glyphs"
+echo "latin.bmp: read in English only, named when it is missing there, the game goes on"
+
 # --- no texture folder at all: every path named once, in slot order ---
 dir=$(fresh no-texture-folder)
 rm -r "$dir/texture"

@@ -7,8 +7,8 @@
 //   quorvath-icon --ico FILE SIZE...  writes FILE, an icon of each size (at most 256)
 #include <SDL.h>
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>

@@ -5,8 +5,9 @@
 // grey that changes from frame to frame, and presents it, whole, through
 // the game's own present (BackendPresent in platform/backend/display_sdl.cpp,
 // the one copy, into the window), into a window made as the game makes its
-// own, and sleeps as the game sleeps between steps. Nothing else: no second
-// copy, no picture drawn over the clear. Run beside the game on the same
+// own, and sleeps as the game sleeps between steps; its first frame it
+// presents at once. Nothing else: no second copy, no picture drawn over the
+// clear. Run beside the game on the same
 // display, it meets the same load, and the game's idle title is measured
 // against it (tools/perf/window_cpu.sh).
 //
@@ -52,11 +53,20 @@ int main(int argc, char** argv) {
     const char* whole = SDL_getenv("QUORVATH_WHOLE_FRAME_STEPS");
     BackendSetWholeFrameSteps(whole && whole[0] == '1');
     std::vector<uint32_t> frame(size_t(kScreenWidth) * kScreenHeight);
+    long frames = 0;
+    // The first frame at once: the floor of a start-up too
+    // (tools/perf/startup.sh), which the game's first step can only follow.
+    const auto present = [&frame, &frames] {
+        const uint32_t grey = 0x40 + (frames & 0x3F);
+        FillWords(frame.data(), 0xFF000000u | grey << 16 | grey << 8 | grey, frame.size());
+        BackendPresent(frame.data());
+        ++frames;
+    };
+    present();
 
     FrameClock clock;
     clock.previousTime = SDL_GetTicks();
     const Uint32 end = clock.previousTime + static_cast<Uint32>(seconds * 1000);
-    long frames = 0;
     for (bool quit = false; !quit && (seconds <= 0 || SDL_TICKS_PASSED(SDL_GetTicks(), end) == SDL_FALSE);) {
         SDL_Event event;
         if (SDL_PollEvent(&event)) {
@@ -65,12 +75,7 @@ int main(int argc, char** argv) {
             continue;
         }
         const MainLoopPass pass = PassMainLoop(clock, SDL_GetTicks(), true);
-        for (int i = 0; i < pass.steps; ++i) {
-            const uint32_t grey = 0x40 + (frames & 0x3F);
-            FillWords(frame.data(), 0xFF000000u | grey << 16 | grey << 8 | grey, frame.size());
-            BackendPresent(frame.data());
-            ++frames;
-        }
+        for (int i = 0; i < pass.steps; ++i) present();
         SDL_WaitEventTimeout(nullptr, static_cast<int>(pass.sleepMilliseconds));
     }
     std::fprintf(stderr, "quorvath-present-floor: %ld frames presented\n", frames);
