@@ -324,7 +324,7 @@ async function checkHiddenPage(page, cdp) {
 
 // A new page of the game in a context made with the options given, at its title.
 async function openGame(browser, url, options) {
-    const context = await browser.newContext(options);
+    const context = await browser.newContext({ locale: kJapanese, ...options });
     const page = await context.newPage();
     const errors = [];
     page.on('pageerror', (e) => errors.push(e.message));
