@@ -377,6 +377,15 @@ async function checkFullHdPage(browser, url, scenes) {
         }
         check(tested > 0 && wrong === 0, `the screen is the runner's title enlarged 1.5 times (${tested} screen pixels, ` +
               `${blocks} game pixels each a 3x3 square, ${wrong} wrong${first})`);
+        // The page's button, and F9, switch to whole frame steps only and back.
+        const canvasWidth = (width) => page.waitForFunction((w) => Module['canvas'].getBoundingClientRect().width === w,
+                                                            width, { timeout: kPatience }).then(() => true, () => false);
+        await page.click('#scaling');
+        const whole = await canvasWidth(960) && await boxOf(page, '#canvas');
+        check(whole && whole.height === 640 && whole.left === 480,
+              `the whole-steps button shows the frame at 960x640 (at ${whole && whole.left}, ${whole && whole.top})`);
+        await page.keyboard.press('F9');
+        check(await canvasWidth(1440), 'F9 gives the 1440x960 picture back');
         check(errors.length === 0, `no errors on the full-HD page${errors.length ? ': ' + errors.join(' | ') : ''}`);
     } finally {
         await context.close();
