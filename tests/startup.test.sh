@@ -254,8 +254,12 @@ wait $game 2>/dev/null
 echo "the disk audio driver writes where the game was started"
 
 # --- little address space (ulimit -v): the soundfont that would not fit
-#     is not loaded, said so, and the game plays on without music ---
-if [ -f /usr/share/sounds/sf2/TimGM6mb.sf2 ]; then
+#     is not loaded, said so, and the game plays on without music. The
+#     sanitizers reserve terabytes of shadow memory, so under them a
+#     limited address space cannot even start the program ---
+if [ -n "${QUORVATH_SANITIZED:-}" ]; then
+    echo "under ulimit -v 120000: not tried, the sanitizers' shadow memory needs more address space"
+elif [ -f /usr/share/sounds/sf2/TimGM6mb.sf2 ]; then
     dir=$(fresh low-memory)
     out=$(cd / && ulimit -v 120000 && "$dir/quorvath-sim" --steps 360 --script "$work/shop.txt" 2>"$dir/stderr")
     code=$?
