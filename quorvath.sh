@@ -2,7 +2,7 @@
 # Installs what is missing, builds, and then plays, tests or packages the game.
 #   ./quorvath.sh play      only what building and playing needs: build the game and its data, start it
 #   ./quorvath.sh check     the quick loop: the format of the changed C++ lines, then the unit tests
-#                           and the headless script tests in build/ (ctest -L 'unit|headless')
+#                           and the headless script tests, built in build-check/ (ctest -L 'unit|headless')
 #   ./quorvath.sh test      everything: build it all, run each fuzzer for 30 s, run every test, then
 #                           every test again built with the sanitizers, then the browser build's test
 #   ./quorvath.sh package   build the Debian package build/quorvath_<version>_<arch>.deb
@@ -88,7 +88,7 @@ configure_player_build() {
 # the libraries built for the browser. Options go to its CMake.
 build_web() {  # [CMAKE OPTION...]
     configure_player_build
-    cmake --build build -j "$(nproc)" --target textures sounds menu_icons web_icons web_music cut_font
+    cmake --build build -j "$(nproc)" --target textures sounds menu_icons web_icons web_music cut_font messages_table
     tools/web/deps.sh build-web-deps
     emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DQUORVATH_WEB_PREFIX="$PWD/build-web-deps/prefix" -DQUORVATH_NATIVE_BUILD="$PWD/build" "$@" >/dev/null
@@ -122,15 +122,17 @@ cmd_package() {
     (cd build && cpack -G DEB)
 }
 
-# In build/, configured as the test command configures it, so that either
-# command builds on what the other built.
+# In build-check/, a folder of its own: the same build as the test
+# command's but without debug information, which takes a third of the
+# compiler's time; build/ keeps it for a debugger.
 cmd_check() {
     install_missing "${PLAY_PACKAGES[@]}" "${CHECK_PACKAGES[@]}"
     local status=0
     tools/check_format.sh || status=1
-    configure build -DQUORVATH_TESTS=ON -DQUORVATH_WERROR=ON
-    cmake --build build -j "$(nproc)" --target "${CHECK_TARGETS[@]}"
-    (cd build && ctest --output-on-failure -j "$(nproc)" -L '^(unit|headless)$') || status=1
+    configure build-check -DQUORVATH_TESTS=ON -DQUORVATH_WERROR=ON \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
+    cmake --build build-check -j "$(nproc)" --target "${CHECK_TARGETS[@]}"
+    (cd build-check && ctest --output-on-failure -j "$(nproc)" -L '^(unit|headless)$') || status=1
     exit $status
 }
 

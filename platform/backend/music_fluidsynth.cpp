@@ -20,6 +20,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "platform/backend/audio.h"
 #include "platform/mixer.h"
@@ -122,8 +123,10 @@ struct Synth {
     uint32_t appliedSerial = 0;
     uint8_t piece[kBackendMusicMaxBytes];
 
-    // Set once before the thread starts.
-    char soundfont[256] = {};
+    // Set once before the thread starts: the soundfonts to try, in turn
+    // until one loads, and whether to say on standard error how that went.
+    std::vector<std::string> soundfonts;
+    bool sayHowLoadingWent = false;
     bool pull = false;  // headless: render exactly the frames asked for, when asked
     std::thread thread;
 
@@ -162,7 +165,16 @@ struct Synth {
 };
 
 std::atomic<Synth*> current{nullptr};
-char soundfontInUse[256] = {};
+// Whether the music was opened: a synthesiser is loading or loaded.
+bool opened = false;
+// The soundfont the last synthesiser loaded, for one made after a runaway;
+// written by the synthesiser's thread.
+std::mutex inUseLock;
+std::string soundfontInUse;
+// While held (a test's), a synthesiser's thread waits before it loads.
+std::mutex holdLock;
+std::condition_variable holdChanged;
+bool loadingHeld = false;
 int runaways = 0;  // in the whole process
 uint64_t runawayPieces[kMaxRememberedRunaways] = {};  // since the synthesiser was opened
 // Runaway synthesisers are never touched again but stay reachable.
@@ -260,6 +272,19 @@ void LoadOnOneThread() {
     if (auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) set(1);
 }
 
+// The line said when no soundfont loads.
+void SayNoMusic(const std::string& lookedFor, const std::string& refused) {
+    if (refused.empty())
+        std::fprintf(stderr, "quorvath: there is no General MIDI soundfont (looked for %s): the game plays without music\n",
+                     lookedFor.c_str());
+    else
+        std::fprintf(stderr, "quorvath: %s: the game plays without music\n", refused.c_str());
+}
+
+// Makes the synthesiser and loads into it the first of its soundfonts that
+// is one, fits in the address space the process may take and loads: a
+// damaged one is passed over for the next. Says what was passed over, or
+// that the game plays without music.
 bool Load(Synth* s) {
     s->settings = new_fluid_settings();
     if (!s->settings) return false;
@@ -268,8 +293,29 @@ bool Load(Synth* s) {
     fluid_settings_setstr(s->settings, "player.timing-source", "sample");
     // Nothing is played from outside: no MIDI input, no audio driver of its own.
     s->synth = new_fluid_synth(s->settings);
+    if (!s->synth) return false;
     LoadOnOneThread();
-    return s->synth && fluid_synth_sfload(s->synth, s->soundfont, 1) != FLUID_FAILED;
+    std::string lookedFor, refused;
+    for (const std::string& soundfont : s->soundfonts) {
+        const char* path = soundfont.c_str();
+        lookedFor += (lookedFor.empty() ? "" : ", ") + soundfont;
+        if (!fluid_is_soundfont(path)) continue;
+        std::string why;
+        if (!SoundfontFits(path, &why)) {
+            refused += std::string(refused.empty() ? "" : "; ") + "the soundfont " + path + " cannot be loaded (" + why + ")";
+            continue;
+        }
+        if (fluid_synth_sfload(s->synth, path, 1) != FLUID_FAILED) {
+            if (s->sayHowLoadingWent && !refused.empty())
+                std::fprintf(stderr, "quorvath: %s: the music is played with %s\n", refused.c_str(), path);
+            std::lock_guard<std::mutex> hold(inUseLock);
+            soundfontInUse = soundfont;
+            return true;
+        }
+        refused += std::string(refused.empty() ? "" : "; ") + "the soundfont " + path + " cannot be loaded";
+    }
+    if (s->sayHowLoadingWent) SayNoMusic(lookedFor, refused);
+    return false;
 }
 
 // FluidSynth renders here only, on this thread, with the time it takes
@@ -403,6 +449,10 @@ void RunSynth(Synth* s) {
         s->cpuClock.store(clock);
         s->cpuClockKnown.store(true);
     }
+    {
+        std::unique_lock<std::mutex> hold(holdLock);
+        holdChanged.wait(hold, [] { return !loadingHeld; });
+    }
     s->loaded.store(Load(s));
     s->loadDone.release();
     while (s->loaded.load()) {
@@ -441,9 +491,10 @@ void Abandon(Synth* s) {
     current.compare_exchange_strong(expected, nullptr);
 }
 
-// Starts a synthesiser with its thread; with `wait`, until its soundfont
-// is loaded (false when it cannot be), else requests wait for the load.
-bool StartSynth(bool wait) {
+// Starts a synthesiser with its thread, which loads the first of
+// `soundfonts` that loads; with `wait`, until it has (false when none
+// can), else requests wait for the load.
+bool StartSynth(bool wait, std::vector<std::string> soundfonts, bool sayHowLoadingWent) {
     static bool parkingSet = false;
     if (!parkingSet) {
         struct sigaction park {};
@@ -454,7 +505,8 @@ bool StartSynth(bool wait) {
         parkingSet = true;
     }
     auto* s = new Synth;
-    std::snprintf(s->soundfont, sizeof s->soundfont, "%s", soundfontInUse);
+    s->soundfonts = std::move(soundfonts);
+    s->sayHowLoadingWent = sayHowLoadingWent;
     s->pull = MixerHeadless();
     try {
         s->thread = std::thread(RunSynth, s);
@@ -563,37 +615,31 @@ bool BackendMusicOpen() {
     BackendMusicClose();
     QuietLog();
     std::fill(std::begin(runawayPieces), std::end(runawayPieces), 0);
-    // Each soundfont in turn, until one loads: a damaged one is passed over
-    // for the next.
     const char* const* candidates = chosenSoundfonts[0] ? chosenSoundfonts : kSoundfonts;
-    std::string lookedFor, refused;
+    std::vector<std::string> soundfonts;
+    std::string lookedFor;
+    bool any = false;
     for (int i = 0; i < kMaxSoundfonts && candidates[i]; ++i) {
-        const char* path = candidates[i];
-        lookedFor += (lookedFor.empty() ? "" : ", ") + std::string(path);
-        if (!fluid_is_soundfont(path)) continue;
-        std::string why;
-        if (!SoundfontFits(path, &why)) {
-            refused += std::string(refused.empty() ? "" : "; ") + "the soundfont " + path + " cannot be loaded (" + why + ")";
-            continue;
-        }
-        const int length = std::snprintf(soundfontInUse, sizeof soundfontInUse, "%s", path);
-        if (length >= 0 && length < static_cast<int>(sizeof soundfontInUse) && StartSynth(true)) {
-            if (!refused.empty())
-                std::fprintf(stderr, "quorvath: %s: the music is played with %s\n", refused.c_str(), path);
-            BackendLockAudio();
-            MixerSetMusicSource(RenderMusic);
-            BackendUnlockAudio();
-            return true;
-        }
-        soundfontInUse[0] = 0;
-        refused += std::string(refused.empty() ? "" : "; ") + "the soundfont " + path + " cannot be loaded";
+        soundfonts.emplace_back(candidates[i]);
+        lookedFor += (lookedFor.empty() ? "" : ", ") + soundfonts.back();
+        any = any || fluid_is_soundfont(candidates[i]);
     }
-    if (refused.empty())
-        std::fprintf(stderr, "quorvath: there is no General MIDI soundfont (looked for %s): the game plays without music\n",
-                     lookedFor.c_str());
-    else
-        std::fprintf(stderr, "quorvath: %s: the game plays without music\n", refused.c_str());
-    return false;
+    if (!any) {
+        SayNoMusic(lookedFor, "");
+        return false;
+    }
+    // The window does not wait for the soundfont: its first frames are
+    // shown while the synthesiser's thread loads it, and a piece asked for
+    // meanwhile starts from its beginning once it has. Headless, the music
+    // must be the same at every step of every run, so the load is waited
+    // for.
+    const bool wait = MixerHeadless();
+    if (!StartSynth(wait, std::move(soundfonts), true)) return false;
+    opened = true;
+    BackendLockAudio();
+    MixerSetMusicSource(RenderMusic);
+    BackendUnlockAudio();
+    return true;
 }
 
 void BackendMusicClose() {
@@ -602,17 +648,33 @@ void BackendMusicClose() {
     Synth* s = current.exchange(nullptr);
     BackendUnlockAudio();
     if (s) StopSynth(s);
-    soundfontInUse[0] = 0;  // nothing starts a synthesiser again until the next open
+    opened = false;  // nothing starts a synthesiser again until the next open
+    std::lock_guard<std::mutex> hold(inUseLock);
+    soundfontInUse.clear();
+}
+
+void BackendHoldSoundfontLoading(bool hold) {
+    {
+        std::lock_guard<std::mutex> lock(holdLock);
+        loadingHeld = hold;
+    }
+    holdChanged.notify_all();
 }
 
 bool BackendMusicStart(const char*, const uint8_t* midi, size_t bytes) {
-    if (!midi || bytes == 0 || bytes > kBackendMusicMaxBytes || soundfontInUse[0] == 0) return false;
+    if (!midi || bytes == 0 || bytes > kBackendMusicMaxBytes || !opened) return false;
     const uint64_t fingerprint = Fingerprint(midi, bytes);
     if (RanAway(fingerprint)) return false;
-    // After a runaway a fresh synthesiser loads while the game goes on.
-    std::string why;
-    if (!current.load() && (runaways >= kMaxRunaways || !SoundfontFits(soundfontInUse, &why) || !StartSynth(false)))
-        return false;
+    // After a runaway a fresh synthesiser loads the same soundfont while the
+    // game goes on.
+    if (!current.load()) {
+        std::string soundfont;
+        {
+            std::lock_guard<std::mutex> hold(inUseLock);
+            soundfont = soundfontInUse;
+        }
+        if (runaways >= kMaxRunaways || soundfont.empty() || !StartSynth(false, {soundfont}, false)) return false;
+    }
     Synth* s = current.load();
     s->currentGeneration.store(++s->generation);
     s->playing = true;

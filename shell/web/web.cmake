@@ -53,13 +53,6 @@ foreach(file ${QUORVATH_WEB_DATA_FILES})
   endif()
 endforeach()
 
-# The English table is made by the desktop build from po/en.po.
-set(QUORVATH_MESSAGES_TABLE ${QUORVATH_NATIVE_BUILD}/generated/messages_en.cpp)
-if(NOT EXISTS ${QUORVATH_MESSAGES_TABLE})
-  message(FATAL_ERROR "${QUORVATH_MESSAGES_TABLE} is missing: build the desktop build first")
-endif()
-target_sources(quorvath_platform PRIVATE ${QUORVATH_MESSAGES_TABLE})
-
 file(WRITE ${CMAKE_BINARY_DIR}/library-functions.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 target_link_options(quorvath PRIVATE
   ${QUORVATH_WEB_PACK}

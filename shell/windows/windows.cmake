@@ -29,13 +29,6 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/quorvath.manifest ${CMAKE_BINARY_DIR}/q
 set_source_files_properties(${CMAKE_BINARY_DIR}/quorvath.rc PROPERTIES
   OBJECT_DEPENDS "${QUORVATH_WINDOWS_ICON};${CMAKE_BINARY_DIR}/quorvath.manifest")
 
-# The English table is made by the desktop build from po/en.po.
-set(QUORVATH_MESSAGES_TABLE ${QUORVATH_NATIVE_BUILD}/generated/messages_en.cpp)
-if(NOT EXISTS ${QUORVATH_MESSAGES_TABLE})
-  message(FATAL_ERROR "${QUORVATH_MESSAGES_TABLE} is missing: build the desktop's first (cmake --build ${QUORVATH_NATIVE_BUILD} --target messages_table)")
-endif()
-target_sources(quorvath_platform PRIVATE ${QUORVATH_MESSAGES_TABLE})
-
 # The game in its window, as on the desktop.
 add_library(quorvath_window STATIC shell/window.cpp shell/window_icon.cpp)
 target_link_libraries(quorvath_window PUBLIC quorvath_shell SDL2::SDL2-static)
