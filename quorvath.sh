@@ -33,9 +33,6 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils
 # tests asks for), stb for the runner's screenshots, ImageMagick for the
 # README examples' test, clang-format for the format of changed lines.
 CHECK_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libstb-dev imagemagick clang-format)
-# What the unit tests and the headless script tests run.
-CHECK_TARGETS=(quorvath quorvath-sim quorvath-golden quorvath-frame-hashes quorvath-audiogen quorvath-loudness
-               quorvath-tests quorvath-tests-rendered-music textures sounds)
 # The browser build, beside a desktop build that makes the data it packs:
 # Debian's emscripten, Ninja and dpkg-source to build SDL2, freetype and
 # SDL2_ttf from Debian's sources (tools/web/deps.sh), stb for the icon and
@@ -124,14 +121,15 @@ cmd_package() {
 
 # In build-check/, a folder of its own: the same build as the test
 # command's but without debug information, which takes a third of the
-# compiler's time; build/ keeps it for a debugger.
+# compiler's time (build/ keeps it, for a debugger), and the suites' own
+# sources optimised less, which takes a fifth of theirs.
 cmd_check() {
     install_missing "${PLAY_PACKAGES[@]}" "${CHECK_PACKAGES[@]}"
     local status=0
     tools/check_format.sh || status=1
-    configure build-check -DQUORVATH_TESTS=ON -DQUORVATH_WERROR=ON \
+    configure build-check -DQUORVATH_TESTS=ON -DQUORVATH_WERROR=ON -DQUORVATH_TEST_CXX_FLAGS=-O1 \
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
-    cmake --build build-check -j "$(nproc)" --target "${CHECK_TARGETS[@]}"
+    cmake --build build-check -j "$(nproc)"
     (cd build-check && ctest --output-on-failure -j "$(nproc)" -L '^(unit|headless)$') || status=1
     exit $status
 }
