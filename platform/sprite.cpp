@@ -102,18 +102,26 @@ void Finish(Line& line) {
     if (line.first <= line.last) line.kind = KindOf<M>(line.words + line.first, line.last - line.first + 1, false);
 }
 
+// The line onto `rows` rows of the frame from `row` on, which all show it.
 template <Mode M>
-inline void DrawLine(uint32_t* row, const Line& line) {
+inline void DrawLines(uint32_t* row, int rows, const Line& line) {
     if (line.first > line.last) return;
     uint32_t* to = row + line.first;
     const uint32_t* from = line.words + line.first;
     const int count = line.last - line.first + 1;
     switch (line.kind) {
-        case LineKind::Opaque: std::memcpy(to, from, sizeof(uint32_t) * count); break;
-        case LineKind::CutOut: CutOutLine(to, from, count); break;
-        case LineKind::OneWord: BlendOneWord(to, *from, count); break;
-        case LineKind::Blended: BlendLine<M>(to, from, count); break;
+        case LineKind::Opaque:
+            for (int r = 0; r < rows; ++r) std::memcpy(to + r * kScreenWidth, from, sizeof(uint32_t) * count);
+            break;
+        case LineKind::CutOut: CutOutLines(to, kScreenWidth, rows, from, count); break;
+        case LineKind::OneWord: BlendOneWordLines(to, kScreenWidth, rows, *from, count); break;
+        case LineKind::Blended: BlendLines<M>(to, kScreenWidth, rows, from, count); break;
     }
+}
+
+template <Mode M>
+inline void DrawLine(uint32_t* row, const Line& line) {
+    DrawLines<M>(row, 1, line);
 }
 
 // floor() as an int, inline: without SSE4.1 std::floor is a library call,
@@ -246,13 +254,49 @@ inline void TintLine(uint32_t* to, const uint32_t* texels, int count, const Tint
     for (; i < count; ++i) to[i] = TintedWord<Mode::Normal>(texels[i], t);
 }
 
+#if defined(QUORVATH_AVX2_KERNELS)
+// TexelIndices' arithmetic four pixels at a time: the same IEEE operations
+// (a multiplication and an addition, never fused), the same floor, and the
+// clamp and the wrap on whole registers.
+QUORVATH_AVX2 int TexelIndicesAvx2(int* out, int first, int count, int origin, double corner, double step, int lo,
+                                   int hi) {
+    const __m256d o = _mm256_set1_pd(origin), c = _mm256_set1_pd(corner), s = _mm256_set1_pd(step);
+    const __m256d half = _mm256_set1_pd(0.5);
+    const __m128i low = _mm_set1_epi32(lo), high = _mm_set1_epi32(hi), mask = _mm_set1_epi32(kTexMask);
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i p = _mm_add_epi32(_mm_set1_epi32(first + i), _mm_setr_epi32(0, 1, 2, 3));
+        const __m256d centre = _mm256_add_pd(_mm256_cvtepi32_pd(p), half);
+        const __m256d v = _mm256_add_pd(o, _mm256_mul_pd(_mm256_sub_pd(centre, c), s));
+        const __m128i toward = _mm256_cvttpd_epi32(v);
+        // Minus one where that lies above v: the 64-bit masks narrowed to 32.
+        const __m256d above = _mm256_cmp_pd(_mm256_cvtepi32_pd(toward), v, _CMP_GT_OQ);
+        const __m128i narrowed = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
+            _mm256_castpd_si256(above), _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
+        const __m128i floors = _mm_add_epi32(toward, narrowed);
+        const __m128i kept = _mm_min_epi32(_mm_max_epi32(floors, low), high);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_and_si128(kept, mask));
+    }
+    return i;
+}
+#endif
+
 // The texel column (or row) that each of count pixels from `first` shows:
 // FloorToInt(origin + (Centre(p) - corner) * step), kept inside lo..hi and
-// wrapped into the slot. The same double arithmetic, two pixels at a time
-// where SSE2 is there (the pixels are covered ones, so every value lies
-// near lo..hi, well inside an int).
+// wrapped into the slot. The same double arithmetic, four or two pixels at
+// a time where AVX2 or SSE2 is there (the pixels are covered ones, so every
+// value lies near lo..hi, well inside an int). A rectangle one texel across
+// (a filled rectangle, a fade) shows that texel everywhere.
 void TexelIndices(int* out, int first, int count, int origin, double corner, double step, int lo, int hi) {
+    if (lo == hi) {
+        std::fill_n(out, count, lo & kTexMask);
+        return;
+    }
     int i = 0;
+#if defined(QUORVATH_AVX2_KERNELS)
+    if (CpuHasAvx2()) i = TexelIndicesAvx2(out, first, count, origin, corner, step, lo, hi);
+#endif
+    const int vectorDone = i;
 #if defined(__SSE2__)
     const __m128d o = _mm_set1_pd(origin), c = _mm_set1_pd(corner), s = _mm_set1_pd(step), half = _mm_set1_pd(0.5);
     for (; i + 2 <= count; i += 2) {
@@ -266,7 +310,7 @@ void TexelIndices(int* out, int first, int count, int origin, double corner, dou
     }
 #endif
     for (; i < count; ++i) out[i] = FloorToInt(origin + (Centre(first + i) - corner) * step);
-    for (i = 0; i < count; ++i) out[i] = std::clamp(out[i], lo, hi) & kTexMask;
+    for (i = vectorDone; i < count; ++i) out[i] = std::clamp(out[i], lo, hi) & kTexMask;
 }
 
 template <Mode M>
@@ -355,7 +399,11 @@ void DrawAxisAligned(const Quad& q, const uint32_t* tex, const Tint& tint, int s
                 line.kind = KindOf<M>(runWords + first, last - first + 1, first == last);
             }
         }
-        DrawLine<M>(fb + py * kScreenWidth, line);
+        // The rows below that show the same texel row take the same line.
+        int rowsOfLine = 1;
+        while (py + rowsOfLine <= y1 && rows[py + rowsOfLine - y0] == texelRow) ++rowsOfLine;
+        DrawLines<M>(fb + py * kScreenWidth, rowsOfLine, line);
+        py += rowsOfLine - 1;
     }
 }
 

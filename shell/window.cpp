@@ -107,7 +107,8 @@ void PlaceWindow() {
     const int roomWidth = usable.w - left - right, roomHeight = usable.h - top - bottom;
     int width = kScreenWidth * scale, height = kScreenHeight * scale;
     if (width > roomWidth || height > roomHeight) {
-        const FrameViewport fit = FitFrame(std::max(roomWidth, kScreenWidth / 4), std::max(roomHeight, kScreenHeight / 4));
+        const FrameViewport fit =
+            FitFrame(std::max(roomWidth, kScreenWidth / 4), std::max(roomHeight, kScreenHeight / 4));
         width = fit.width;
         height = fit.height;
     }

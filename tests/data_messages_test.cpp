@@ -57,8 +57,9 @@ TEST_F(DataMessages, AMissingSoundFolderIsNamedInFull) {
     LoadAllSounds();
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(said.find("there is no sound folder"), std::string::npos) << said;
-    EXPECT_EQ(said.rfind("quorvath: the sound ok.wav in " + (dir.path / "sound").string() + " is not played: missing\n", 0),
-              0u)
+    EXPECT_EQ(
+        said.rfind("quorvath: the sound ok.wav in " + (dir.path / "sound").string() + " is not played: missing\n", 0),
+        0u)
         << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), kSoundSlotCount) << said;
 }
@@ -170,7 +171,8 @@ TEST_F(DataMessages, ATuneThatCannotBePlayedIsNamedOnce) {
     const std::string folder = (dir.path / "sound").string();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "quorvath: the tune shop.mid in " + folder + " is not played: unreadable (it is a pipe)\n" +
-                  "quorvath: the tune main.mid in " + folder + " is not played: not a MIDI file the synthesiser can play\n");
+                  "quorvath: the tune main.mid in " + folder +
+                  " is not played: not a MIDI file the synthesiser can play\n");
 }
 
 TEST_F(DataMessages, AMissingSoundfontIsNamedAndTheMusicStaysSilent) {

@@ -113,7 +113,8 @@ TEST(Headless, ALongScriptKeepsItsMeaning) {
             if (q.first.step <= step && q.second <= step) due.push_back(q.first);
             else rest.push_back(q);
         }
-        std::stable_sort(due.begin(), due.end(), [](const ScriptEvent& a, const ScriptEvent& b) { return a.step < b.step; });
+        std::stable_sort(due.begin(), due.end(),
+                         [](const ScriptEvent& a, const ScriptEvent& b) { return a.step < b.step; });
         for (ScriptEvent e : due) expected.push_back({step, e.action, e.x, e.y});
         left.swap(rest);
     }

@@ -20,10 +20,12 @@
 #include "items/catalogue.h"
 #include "platform/graphics.h"
 #include "platform/language.h"
+#include "platform/options.h"
 #include "platform/sjis.h"
 #include "platform/text.h"
 #include "platform/text_slots.h"
 #include "tests/game_driver.h"
+#include "tests/text_slot_check.h"
 
 namespace {
 
@@ -354,6 +356,47 @@ TEST_F(InEnglish, TheOptionsRowsLineUp) {
         TextToSlot(SpareTextSlot, row);
         EXPECT_EQ(TextSlotWidth(SpareTextSlot), width) << Translate(row);
     }
+}
+
+// --- the options screen's language row
+
+TEST(LanguageRow, AClickSwitchesAtOnceAndLeavesTheSwitchesAlone) {
+    GameDriver game(1);
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(GameDriver::RunUntil([] { return Scene == SceneId::Title && SceneStage == 1; }, 200));
+    HeadlessStep();
+    GameDriver::Tap(218, 240);  // the options button
+    ASSERT_EQ(Scene, SceneId::OptionsScreen);
+    HeadlessStep();  // the screen's first step writes its texts
+    ASSERT_EQ(CurrentLanguage(), Language::Japanese);
+    EXPECT_TRUE(SlotShows(OptionsLanguageSlot, "ことば：にほんご"_sj));
+    const OptionFlagsRecord before = OptionFlags;
+
+    GameDriver::Tap(100, kOptionsLanguageY + 18);
+    EXPECT_EQ(CurrentLanguage(), Language::English);
+    EXPECT_TRUE(TextureLoaded(LatinGlyphSlot));
+    HeadlessStep();
+    // The screen's texts are written again in English.
+    EXPECT_TRUE(SlotShows(OptionsTitleSlot, "Options!"));
+    EXPECT_TRUE(SlotShows(OptionsFirstSwitchSlot + 1, "Sound:   ON"));
+    EXPECT_TRUE(SlotShows(OptionsLanguageSlot, "Tongue: English"));
+    EXPECT_EQ(OptionFlags.sound, before.sound);
+    EXPECT_EQ(OptionFlags.news, before.news);
+    EXPECT_EQ(OptionFlags.briefLog, before.briefLog);
+
+    // Held down, it does not flicker back and forth: one switch a click.
+    HeadlessMouseDown(100, kOptionsLanguageY + 18);
+    HeadlessRun(30);
+    EXPECT_EQ(CurrentLanguage(), Language::English);
+    HeadlessMouseUp(100, kOptionsLanguageY + 18);
+    HeadlessRun(4);
+    EXPECT_EQ(CurrentLanguage(), Language::Japanese);
+    EXPECT_TRUE(SlotShows(OptionsTitleSlot, "オプショーン！"_sj));
+
+    // Next to the row, in the gap above it or right of it, nothing happens.
+    GameDriver::Tap(100, kOptionsLanguageY - 6);
+    GameDriver::Tap(330, kOptionsLanguageY + 18);
+    EXPECT_EQ(CurrentLanguage(), Language::Japanese);
 }
 
 // --- a whole game in English

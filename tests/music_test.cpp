@@ -255,6 +255,21 @@ fixtures::Bytes NoteRun(int notes, int gap, int tail, uint16_t division) {
     return fixtures::MidiFile(0, 1, division, {{"MTrk", track}});
 }
 
+// One note, then `texts` empty text events a tick apart, at 2,400 ticks a
+// quarter (4,800 a second), then the end of the track two seconds later.
+fixtures::Bytes TextFlood(int texts) {
+    fixtures::Bytes track;
+    fixtures::PutVlq(track, 0);
+    track.insert(track.end(), {0x90, 60, 100});
+    for (int i = 0; i < texts; ++i) {
+        fixtures::PutVlq(track, 1);
+        track.insert(track.end(), {0xFF, 0x01, 0x00});
+    }
+    fixtures::PutVlq(track, 9600);
+    track.insert(track.end(), {0xFF, 0x2F, 0x00});
+    return fixtures::MidiFile(0, 1, 2400, {{"MTrk", track}});
+}
+
 // A piece that a looping player would start again at nearly every step (a
 // tempo of 1 microsecond a quarter note: two thousand notes that end within
 // microseconds), or one with more notes a second than anyone could hear,
@@ -277,6 +292,8 @@ TEST_F(MusicTest, ATuneTooShortToLoopOrTooDenseToHearIsRefusedAndNamed) {
         {"dense.mid", NoteRun(1200, 1, 2640, 960), false, "it plays 1200 notes in one second"},
         // Half a second of 600 notes, looping: 1,200 notes a second.
         {"short-dense.mid", NoteRun(600, 3, 506, 2304), true, "it plays 1200 notes in one second"},
+        // 4,500 text events in under a second: no notes, but the player's work all the same.
+        {"texts.mid", TextFlood(4500), false, "it sends 4501 events in one second"},
         // A sixth of a second, looping, with four notes: played.
         {"short.mid", NoteRun(4, 8, 8, 96), true, nullptr},
         // 900 notes in one second: played.
@@ -300,8 +317,8 @@ TEST_F(MusicTest, ATuneTooShortToLoopOrTooDenseToHearIsRefusedAndNamed) {
                 continue;
             }
             EXPECT_EQ(loudest, 0.0);
-            const std::string start = "quorvath: the tune " + std::string(c.name) + " in " + dir.path.string() +
-                                      " is not played: " + c.said;
+            const std::string start =
+                "quorvath: the tune " + std::string(c.name) + " in " + dir.path.string() + " is not played: " + c.said;
             // Named the first time only.
             if (again == 0) EXPECT_EQ(said.rfind(start, 0), 0u) << said << "\nnot " << start;
             else EXPECT_EQ(said, "");

@@ -292,7 +292,19 @@ if unshare -m --propagation private true 2>/dev/null; then
     expect_run "without IPAGothic" 360 "quorvath: the font /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf \
 cannot be opened (*): text in the system font is not drawn" like
     [ "$(key fonts)" = 0 ] || fail "without IPAGothic: the fonts are ready: $out"
-    echo "no soundfont, no IPAGothic: each named on standard error, the game goes on"
+    # A named pipe where the font should be: refused at once, not waited on.
+    piped=$(mktemp -d)
+    mkfifo "$piped/ipag.ttf"
+    hidden_was=$hidden
+    hidden=$piped
+    dir=$(fresh fifo-font)
+    hide_and_run /usr/share/fonts/opentype/ipafont-gothic timeout 120 "$dir/quorvath-sim" --steps 360 --script "$work/shop.txt"
+    hidden=$hidden_was
+    rm -r "$piped"
+    expect_run "with a pipe at IPAGothic" 360 "quorvath: the font /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf \
+cannot be opened (unreadable (it is a pipe)): text in the system font is not drawn"
+    [ "$(key fonts)" = 0 ] || fail "with a pipe at IPAGothic: the fonts are ready: $out"
+    echo "no soundfont, no IPAGothic, a pipe at IPAGothic: each named on standard error, the game goes on"
 else
     echo "skipped: hiding the soundfont and the font needs a mount namespace (root)"
 fi
