@@ -33,9 +33,8 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils
                fluidsynth openbox clang libclang-rt-14-dev time clang-format gettext)
 # The quick check: GoogleTest (and Google Benchmark, which configuring the
 # tests asks for), stb for the runner's screenshots, ImageMagick for the
-# README examples' test, clang-format for the format of changed lines,
-# gettext for msgfmt --check.
-CHECK_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libstb-dev imagemagick clang-format gettext)
+# README examples' test, clang-format for the format of changed lines.
+CHECK_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libstb-dev imagemagick clang-format)
 # What the unit tests and the headless script tests run.
 CHECK_TARGETS=(quorvath quorvath-sim quorvath-golden quorvath-frame-hashes quorvath-audiogen quorvath-loudness
                quorvath-tests quorvath-tests-rendered-music textures sounds)
