@@ -16,6 +16,7 @@
 #include "platform/random.h"
 #include "platform/viewport.h"
 #include "shell/data_folder.h"
+#include "shell/finger_pointer.h"
 #include "shell/frame_clock.h"
 #include "shell/state_channel.h"
 #include "shell/step.h"
@@ -33,6 +34,7 @@ struct ShellState {
     bool quit = false;
     int exitCode = 0;
     long stepsRun = 0;  // for the state channel
+    FingerPointer fingers;  // a touch screen's first finger is the left button
     WindowHooks hooks;
     // Until the window manager has told the window's frame (it may do so
     // only after the window is shown), the window is placed again once it has.
@@ -53,7 +55,11 @@ ShellState shell;
 // still takes it for down, would even swallow its next press. So once the
 // focus has gone, the buttons are read from the window system itself until
 // SDL agrees with it again.
+//
+// While a finger is down, or its tap has not yet been seen by a step, the
+// finger is the pointer instead.
 MouseSample ReadSdlMouse() {
+    if (shell.fingers.InUse()) return shell.fingers.Read();
     MouseSample sample;
     int x = 0, y = 0;
     Uint32 buttons = SDL_GetMouseState(&x, &y);
@@ -152,6 +158,29 @@ bool IsFullscreenKey(const SDL_KeyboardEvent& key) {
     return k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT) != 0);
 }
 
+// F9: the frame at whole multiples of its own size only, and back to
+// filling the window (platform/viewport.h); shown at once.
+bool IsScalingKey(const SDL_KeyboardEvent& key) { return !key.repeat && key.keysym.sym == SDLK_F9; }
+
+void ToggleScaling() {
+    BackendSetWholeFrameSteps(!BackendWholeFrameSteps());
+    ShowLastFrame();
+}
+
+// A finger on a touch screen, at its place in the window, through the
+// frame's scale and bars as the mouse's cursor goes.
+void OnFinger(const SDL_TouchFingerEvent& f) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(shell.window, &width, &height);
+    int x = 0, y = 0;
+    BackendWindowToFrame(static_cast<int>(f.x * static_cast<float>(width)), static_cast<int>(f.y * static_cast<float>(height)),
+                         &x, &y);
+    const FingerEvent event = f.type == SDL_FINGERDOWN ? FingerEvent::Down
+                              : f.type == SDL_FINGERUP ? FingerEvent::Up
+                                                       : FingerEvent::Move;
+    if (shell.fingers.Touch(event, f.fingerId, x, y)) LeftButtonMessage = true;
+}
+
 void OnActivated() {
     shell.active = true;
     if (DeviceNeedsReset()) {
@@ -169,17 +198,26 @@ void HandleEvent(const SDL_Event& e) {
             // came arrives as if it had just been pressed.
             if (e.key.keysym.sym == SDLK_ESCAPE && shell.active && !shell.escapeHeldAtFocus) shell.quit = true;
             if (IsFullscreenKey(e.key)) ToggleFullscreen();
+            if (IsScalingKey(e.key)) ToggleScaling();
             break;
         case SDL_KEYUP:
             if (e.key.keysym.sym == SDLK_ESCAPE) shell.escapeHeldAtFocus = false;
             break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION:
+            OnFinger(e.tfinger);
+            break;
         case SDL_MOUSEBUTTONDOWN:
+            // A touch reaches us as a finger only, never as a second press.
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
             if (e.button.button == SDL_BUTTON_LEFT) {
                 LeftButtonMessage = true;
                 SDL_CaptureMouse(SDL_TRUE);
             }
             break;
         case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
             if (e.button.button == SDL_BUTTON_LEFT) {
                 LeftButtonMessage = true;
                 SDL_CaptureMouse(SDL_FALSE);
@@ -195,6 +233,7 @@ void HandleEvent(const SDL_Event& e) {
                     shell.active = false;
                     shell.buttonsFromSystem = true;
                     SDL_CaptureMouse(SDL_FALSE);
+                    shell.fingers.Reset();
                     InputFocusLost();
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
@@ -314,6 +353,9 @@ int RunWindowedGame(const WindowHooks& hooks) {
     // system's own framebuffer (shared memory on X11) rather than through a
     // GL texture, which on machines with only software GL costs a core.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Fingers are read as fingers (SDL_FINGERDOWN and the rest); SDL's
+    // mouse made of them would press every button twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     char why[512];
     if (!OpenDisplay(why, sizeof why)) {
         std::fprintf(stderr, "quorvath: %s\n", why);

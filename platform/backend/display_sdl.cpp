@@ -89,32 +89,109 @@ bool TakesOurWords(const SDL_Surface* surface) {
     return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
 }
 
-// A rectangle of the frame onto the surface at a whole scale, every frame
-// pixel as a k x k square: each row is copied (or widened once and copied
-// down k - 1 times).
-bool DrawRectScaled(const uint32_t* pixels, SDL_Surface* surface, const FrameViewport& v, const FrameRect& r) {
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-    const int k = v.scale;
-    const FrameRect to = SurfaceRectOf(v, r);
-    const size_t pitch = static_cast<size_t>(surface->pitch), rowBytes = size_t(to.width) * 4;
-    uint8_t* target = static_cast<uint8_t*>(surface->pixels) + size_t(to.y) * pitch + size_t(to.x) * 4;
-    for (int y = r.y; y < r.y + r.height; ++y, target += size_t(k) * pitch) {
-        const uint32_t* from = pixels + y * kScreenWidth + r.x;
-        if (k == 1) {
-            std::memcpy(target, from, rowBytes);
+// A rectangle of the frame drawn at whole steps into a picture whose
+// top-left pixel is at `origin`, rows `pitch` bytes apart: surface pixel i
+// shows frame pixel (2i + 1) / steps (SurfaceRectOf), so at an even number
+// of steps every frame pixel is a square and at an odd one every game
+// pixel (a 2x2 block of the frame) is. Each row is made once and copied
+// down where the next row shows the same frame row.
+void DrawStepsRect(const uint32_t* pixels, uint8_t* origin, size_t pitch, int steps, const FrameRect& r) {
+    const FrameViewport at = {0, 0, 0, 0, steps};
+    const FrameRect to = SurfaceRectOf(at, r);
+    const size_t rowBytes = size_t(to.width) * 4;
+    if (steps % 2 == 0) {  // the frame's own pixels k x k: rows widened
+        const int k = steps / 2;
+        uint8_t* target = origin + size_t(to.y) * pitch + size_t(to.x) * 4;
+        for (int y = r.y; y < r.y + r.height; ++y, target += size_t(k) * pitch) {
+            const uint32_t* from = pixels + y * kScreenWidth + r.x;
+            if (k == 1) {
+                std::memcpy(target, from, rowBytes);
+                continue;
+            }
+            auto* out = reinterpret_cast<uint32_t*>(target);
+            for (int x = 0; x < r.width; ++x, out += k)
+                for (int i = 0; i < k; ++i) out[i] = from[x];
+            for (int i = 1; i < k; ++i) std::memcpy(target + size_t(i) * pitch, target, rowBytes);
+        }
+        return;
+    }
+    static std::vector<int> columns;  // the frame column of each surface column
+    if (columns.size() < size_t(to.width)) columns.resize(size_t(to.width));
+    const int width = to.width;
+    for (int i = 0; i < width; ++i) columns[i] = FramePixelUnder(to.x + i, steps * kStepWidth, kScreenWidth);
+    const uint8_t* previous = nullptr;
+    int previousRow = -1;
+    for (int i = to.y; i < to.y + to.height; ++i) {
+        uint8_t* target = origin + size_t(i) * pitch + size_t(to.x) * 4;
+        const int row = FramePixelUnder(i, steps * kStepHeight, kScreenHeight);
+        if (row == previousRow) {
+            std::memcpy(target, previous, rowBytes);
             continue;
         }
+        const uint32_t* from = pixels + row * kScreenWidth;
         auto* out = reinterpret_cast<uint32_t*>(target);
-        for (int x = 0; x < r.width; ++x, out += k)
-            for (int i = 0; i < k; ++i) out[i] = from[x];
-        for (int i = 1; i < k; ++i) std::memcpy(target + size_t(i) * pitch, target, rowBytes);
+        for (int x = 0; x < width; ++x) out[x] = from[columns[x]];
+        previous = target;
+        previousRow = row;
     }
+}
+
+// A rectangle of the frame onto the surface where the viewport puts it,
+// at whole steps.
+bool DrawRectScaled(const uint32_t* pixels, SDL_Surface* surface, const FrameViewport& v, const FrameRect& r) {
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    DrawStepsRect(pixels, static_cast<uint8_t*>(surface->pixels) + size_t(v.y) * surface->pitch + size_t(v.x) * 4,
+                  static_cast<size_t>(surface->pitch), v.steps, r);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     return true;
 }
 
+// The frame at whole steps, held between presents, for the fill's smooth
+// stage: made again when the steps or the window's format change; until
+// then only the rectangles that changed are drawn into it again.
+SDL_Surface* steppedSurface = nullptr;
+bool steppedWholeNext = true;
+
+SDL_Surface* SteppedSurface(int steps, Uint32 format) {
+    const int w = steps * kStepWidth, h = steps * kStepHeight;
+    if (steppedSurface && steppedSurface->w == w && steppedSurface->h == h && steppedSurface->format->format == format)
+        return steppedSurface;
+    if (steppedSurface) SDL_FreeSurface(steppedSurface);
+    steppedSurface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
+    if (steppedSurface) SDL_SetSurfaceBlendMode(steppedSurface, SDL_BLENDMODE_NONE);
+    steppedWholeNext = true;
+    return steppedSurface;
+}
+
+// Sharp-bilinear: the frame by whole steps into the held picture (only the
+// rectangles that changed, once it holds the last frame), then that
+// picture smoothed once to the viewport's size.
+bool DrawFilled(const uint32_t* pixels, SDL_Surface* surface, const FrameViewport& v, const FrameRect* rects,
+                int count) {
+    SDL_Surface* stepped = SteppedSurface(v.steps, surface->format->format);
+    if (!stepped) return false;
+    const bool whole = steppedWholeNext || !rects || count > kMaxPresentedRects;
+    steppedWholeNext = true;  // until this drawing has succeeded
+    const size_t pitch = static_cast<size_t>(stepped->pitch);
+    auto* origin = static_cast<uint8_t*>(stepped->pixels);
+    if (whole) {
+        DrawStepsRect(pixels, origin, pitch, v.steps, kWholeFrame);
+    } else {
+        for (int i = 0; i < count; ++i) {
+            const int x0 = std::max(rects[i].x, 0), y0 = std::max(rects[i].y, 0);
+            const int x1 = std::min(rects[i].x + rects[i].width, kScreenWidth);
+            const int y1 = std::min(rects[i].y + rects[i].height, kScreenHeight);
+            if (x1 > x0 && y1 > y0) DrawStepsRect(pixels, origin, pitch, v.steps, {x0, y0, x1 - x0, y1 - y0});
+        }
+    }
+    SDL_Rect to = {v.x, v.y, v.width, v.height};
+    const bool ok = SDL_SoftStretchLinear(stepped, nullptr, surface, &to) == 0;
+    steppedWholeNext = !ok;
+    return ok;
+}
+
 // The whole frame into the surface's viewport rectangle: copied or widened
-// where the surface takes our words at a whole scale, smoothed by SDL when
+// where the surface takes our words at whole steps, smoothed by SDL when
 // shrunk; any other layout is converted by SDL's scaling blit.
 bool DrawFrame(const uint32_t* pixels, SDL_Surface* surface, const FrameViewport& v) {
     SDL_Rect to = {v.x, v.y, v.width, v.height};
@@ -122,7 +199,7 @@ bool DrawFrame(const uint32_t* pixels, SDL_Surface* surface, const FrameViewport
         SDL_Surface* frame = FrameAsSurface(pixels, SDL_PIXELFORMAT_ARGB8888);
         return frame && SDL_BlitScaled(frame, nullptr, surface, &to) == 0;
     }
-    if (v.scale == 0) {
+    if (v.steps == 0) {
         SDL_Surface* frame = FrameAsSurface(pixels, surface->format->format);
         return frame && SDL_SoftStretchLinear(frame, nullptr, surface, &to) == 0;
     }
@@ -130,8 +207,8 @@ bool DrawFrame(const uint32_t* pixels, SDL_Surface* surface, const FrameViewport
 }
 
 // Only the rectangles that changed, where the surface takes our words at
-// a whole scale (a shrunk frame is smoothed across their edges, and is
-// shown whole).
+// whole steps (a shrunk frame is smoothed across their edges, and is shown
+// whole).
 bool PresentRects(const uint32_t* pixels, SDL_Surface* surface, const FrameViewport& v, const FrameRect* rects,
                   int count) {
     SDL_Rect shown[kMaxPresentedRects];
@@ -149,6 +226,8 @@ bool PresentRects(const uint32_t* pixels, SDL_Surface* surface, const FrameViewp
     return n == 0 || SDL_UpdateWindowSurfaceRects(attachedWindow, shown, n) == 0;
 }
 
+FrameScaling scaling = FrameScaling::Fill;
+
 }  // namespace
 
 void BackendAttachWindow(void* sdlWindow) {
@@ -160,13 +239,23 @@ void* BackendWindow() { return attachedWindow; }
 
 void BackendPresentWholeNext() { wholeNext = true; }
 
+void BackendSetWholeFrameSteps(bool whole) {
+    const FrameScaling s = whole ? FrameScaling::WholeFrameSteps : FrameScaling::Fill;
+    if (s != scaling) wholeNext = true;
+    scaling = s;
+}
+
+bool BackendWholeFrameSteps() { return scaling == FrameScaling::WholeFrameSteps; }
+
 // The one place that puts the frame into the window: the surface is
 // SDL's framebuffer of the window at its real pixel size, the frame goes
 // where FitFrame puts it, and the bars around it are painted black when
 // the surface or the window changed (nothing else ever draws there). The
 // surface keeps what was put into it, so a frame that changed in a few
 // rectangles needs only those put in and shown; after any change of the
-// surface, or a present that failed, the whole frame is.
+// surface, or a present that failed, the whole frame is. A filled frame
+// is smoothed across any rectangle's edge, and is shown whole, unless
+// nothing changed.
 bool BackendPresent(const uint32_t* pixels, const FrameRect* rects, int count) {
     if (!attachedWindow) return true;
     SDL_Surface* surface = SDL_GetWindowSurface(attachedWindow);
@@ -174,18 +263,27 @@ bool BackendPresent(const uint32_t* pixels, const FrameRect* rects, int count) {
         wholeNext = true;
         return false;
     }
-    const FrameViewport v = FitFrame(surface->w, surface->h);
+    const FrameViewport v = FitFrame(surface->w, surface->h, scaling);
     if (v.width == 0) return true;  // a window of no size shows nothing
     const ShownOn now = {surface, surface->w, surface->h, surface->format->format};
-    bool whole = !rects || count > kMaxPresentedRects || v.scale == 0 || !TakesOurWords(surface);
-    if (wholeNext || !(now == shownOn)) {
+    bool whole = !rects || count > kMaxPresentedRects || !v.Whole() || !TakesOurWords(surface);
+    const bool repaint = wholeNext || !(now == shownOn);
+    if (repaint) {
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         shownOn = now;
         whole = true;
+        steppedWholeNext = true;
     }
     wholeNext = true;  // until this present has succeeded
-    const bool ok = whole ? DrawFrame(pixels, surface, v) && SDL_UpdateWindowSurface(attachedWindow) == 0
-                          : PresentRects(pixels, surface, v, rects, count);
+    bool ok = false;
+    const bool unchanged = rects && count == 0 && !repaint;
+    if (v.steps > 0 && !v.Whole() && TakesOurWords(surface))
+        ok = unchanged || (DrawFilled(pixels, surface, v, rects, count) && SDL_UpdateWindowSurface(attachedWindow) == 0);
+    else {
+        steppedWholeNext = true;  // the held picture misses this frame
+        ok = whole ? DrawFrame(pixels, surface, v) && SDL_UpdateWindowSurface(attachedWindow) == 0
+                   : PresentRects(pixels, surface, v, rects, count);
+    }
     wholeNext = !ok;
     return ok;
 }
@@ -203,7 +301,7 @@ void BackendWindowToFrame(int x, int y, int* frameX, int* frameY) {
         pixelWidth = surface->w;
         pixelHeight = surface->h;
     }
-    const FramePoint p = WindowToFrame(x, y, windowWidth, windowHeight, pixelWidth, pixelHeight);
+    const FramePoint p = WindowToFrame(x, y, windowWidth, windowHeight, pixelWidth, pixelHeight, scaling);
     *frameX = p.x;
     *frameY = p.y;
 }

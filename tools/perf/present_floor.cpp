@@ -11,7 +11,11 @@
 // display, it meets the same load, and the game's idle title is measured
 // against it (tools/perf/window_cpu.sh).
 //
-//   quorvath-present-floor [SECONDS]     (without SECONDS: until closed)
+//   quorvath-present-floor [SECONDS [WIDTHxHEIGHT]]   (without SECONDS, or 0: until closed)
+//
+// With a size, the window is made that size, so that each of the frame's
+// scales (platform/viewport.h) is measured: whole steps, the filled
+// picture's smooth stage, whole frame steps only (QUORVATH_WHOLE_FRAME_STEPS=1).
 #include <SDL.h>
 
 #include <cstdint>
@@ -26,6 +30,12 @@
 
 int main(int argc, char** argv) {
     const long seconds = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 0;
+    int width = kScreenWidth, height = kScreenHeight;
+    if (argc > 2 && (std::sscanf(argv[2], "%dx%d", &width, &height) != 2 || width < 1 || height < 1 || width > 16384 ||
+                     height > 16384)) {
+        std::fprintf(stderr, "quorvath-present-floor: the size is WIDTHxHEIGHT, not %s\n", argv[2]);
+        return 2;
+    }
     // As the game does: the window system's own framebuffer, not a GL texture.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -33,13 +43,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     SDL_Window* window = SDL_CreateWindow("quorvath present floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          kScreenWidth, kScreenHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                          width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         std::fprintf(stderr, "quorvath-present-floor: %s\n", SDL_GetError());
         SDL_Quit();
         return 1;
     }
     BackendAttachWindow(window);
+    const char* whole = SDL_getenv("QUORVATH_WHOLE_FRAME_STEPS");
+    BackendSetWholeFrameSteps(whole && whole[0] == '1');
     std::vector<uint32_t> frame(size_t(kScreenWidth) * kScreenHeight);
     long frames = 0;
     // The first frame at once: the floor of a start-up too
@@ -55,7 +67,7 @@ int main(int argc, char** argv) {
     FrameClock clock;
     clock.previousTime = SDL_GetTicks();
     const Uint32 end = clock.previousTime + static_cast<Uint32>(seconds * 1000);
-    for (bool quit = false; !quit && (seconds <= 0 || SDL_TICKS_PASSED(end, SDL_GetTicks()) == SDL_FALSE);) {
+    for (bool quit = false; !quit && (seconds <= 0 || SDL_TICKS_PASSED(SDL_GetTicks(), end) == SDL_FALSE);) {
         SDL_Event event;
         if (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) quit = true;
