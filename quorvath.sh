@@ -26,9 +26,11 @@ PLAY_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libf
 # Making and checking the Debian package: stb for the icons, dpkg-shlibdeps
 # and file for CPack, lintian, appstreamcli and desktop-file-validate.
 PACKAGE_PACKAGES=(libstb-dev dpkg-dev file lintian appstream desktop-file-utils)
-# The tests, the benchmarks, the fuzzers and the measuring scripts.
+# The tests, the benchmarks, the fuzzers and the measuring scripts;
+# clang-format for the format of changed lines, gettext for msgfmt --check
+# of the message catalogue.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick sox
-               fluidsynth openbox clang libclang-rt-14-dev time)
+               fluidsynth openbox clang libclang-rt-14-dev time clang-format gettext)
 # The quick check: GoogleTest (and Google Benchmark, which configuring the
 # tests asks for), stb for the runner's screenshots, ImageMagick for the
 # README examples' test, clang-format for the format of changed lines.
