@@ -201,7 +201,9 @@ pass "a fresh Wine prefix: $(wine --version)"
 # ---- The zip, unpacked into a folder named with a space and letters outside ASCII.
 folder="$work/Jeux vidéo ゲーム"
 mkdir -p "$folder" && unzip -q "$zip" -d "$folder" || fail "the zip could not be unpacked"
-(cd "$work/elsewhere" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$capture" \
+# Wine's Windows is English, where the game speaks English: it is asked for
+# Japanese, the runner's language (the title is the same in both).
+(cd "$work/elsewhere" && QUORVATH_LANG=ja SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$capture" \
     exec wine "$folder/Quorvath-$version/quorvath.exe" >"$work/zip-game.log" 2>&1) &
 game=$!
 find_window
