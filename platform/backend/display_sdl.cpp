@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -129,25 +133,82 @@ bool DrawFrame(const uint32_t* pixels, SDL_Surface* surface, const FrameViewport
     return DrawRectScaled(pixels, surface, v, kWholeFrame);
 }
 
+// The rectangles clipped to the frame, those left empty dropped; at most
+// kMaxPresentedRects. Returns how many are left.
+int ClipToFrame(const FrameRect* rects, int count, FrameRect* clipped) {
+    int n = 0;
+    for (int i = 0; i < count && n < kMaxPresentedRects; ++i) {
+        const int x0 = std::max(rects[i].x, 0), y0 = std::max(rects[i].y, 0);
+        const int x1 = std::min(rects[i].x + rects[i].width, kScreenWidth);
+        const int y1 = std::min(rects[i].y + rects[i].height, kScreenHeight);
+        if (x1 > x0 && y1 > y0) clipped[n++] = {x0, y0, x1 - x0, y1 - y0};
+    }
+    return n;
+}
+
 // Only the rectangles that changed, where the surface takes our words at
 // a whole scale (a shrunk frame is smoothed across their edges, and is
 // shown whole).
 bool PresentRects(const uint32_t* pixels, SDL_Surface* surface, const FrameViewport& v, const FrameRect* rects,
                   int count) {
+    FrameRect clipped[kMaxPresentedRects];
     SDL_Rect shown[kMaxPresentedRects];
-    int n = 0;
-    for (int i = 0; i < count; ++i) {
-        const int x0 = std::max(rects[i].x, 0), y0 = std::max(rects[i].y, 0);
-        const int x1 = std::min(rects[i].x + rects[i].width, kScreenWidth);
-        const int y1 = std::min(rects[i].y + rects[i].height, kScreenHeight);
-        if (x1 <= x0 || y1 <= y0) continue;
-        const FrameRect r = {x0, y0, x1 - x0, y1 - y0};
-        if (!DrawRectScaled(pixels, surface, v, r)) return false;
-        const FrameRect to = SurfaceRectOf(v, r);
-        shown[n++] = {to.x, to.y, to.width, to.height};
+    const int n = ClipToFrame(rects, count, clipped);
+    for (int i = 0; i < n; ++i) {
+        if (!DrawRectScaled(pixels, surface, v, clipped[i])) return false;
+        const FrameRect to = SurfaceRectOf(v, clipped[i]);
+        shown[i] = {to.x, to.y, to.width, to.height};
     }
     return n == 0 || SDL_UpdateWindowSurfaceRects(attachedWindow, shown, n) == 0;
 }
+
+#ifdef __EMSCRIPTEN__
+// In a browser the window is a canvas of the frame's own size, which the
+// page scales. The frame goes onto it without SDL's framebuffer and its
+// conversions: the rectangles that changed are turned into the canvas's
+// byte order (red, green, blue, opaque alpha) in a copy of the frame kept
+// here, and put onto the canvas from one ImageData over that copy in the
+// program's own memory. Nothing else is copied.
+uint32_t canvasFrame[kScreenWidth * kScreenHeight];
+
+void ToCanvasOrder(const uint32_t* pixels, const FrameRect& r) {
+    for (int y = r.y; y < r.y + r.height; ++y) {
+        const uint32_t* from = pixels + y * kScreenWidth + r.x;
+        uint32_t* to = canvasFrame + y * kScreenWidth + r.x;
+        for (int x = 0; x < r.width; ++x) {
+            const uint32_t p = from[x];  // 0xAARRGGBB: bytes blue, green, red, alpha
+            to[x] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+        }
+    }
+}
+
+// False when the canvas gives no 2D context.
+bool PresentOnCanvas(const uint32_t* pixels, const FrameRect* rects, int count) {
+    FrameRect shown[kMaxPresentedRects];
+    const int n = rects ? ClipToFrame(rects, count, shown) : 1;
+    if (!rects) shown[0] = kWholeFrame;
+    for (int i = 0; i < n; ++i) {
+        const FrameRect& r = shown[i];
+        ToCanvasOrder(pixels, r);
+        // The ImageData is made again only when the memory under it grew.
+        const int ok = EM_ASM_INT(
+            {
+                const shown = Module['quorvathCanvas'] || (Module['quorvathCanvas'] = {});
+                if (!shown.image || shown.image.data.buffer !== HEAPU8.buffer) {
+                    shown.context = Module['canvas'].getContext('2d');
+                    if (!shown.context) return 0;
+                    shown.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, $0, $1 * $2 * 4), $1, $2);
+                }
+                shown.context.putImageData(shown.image, 0, 0, $3, $4, $5, $6);
+                if (!Module['quorvathFirstFrameAt']) Module['quorvathFirstFrameAt'] = performance.now();
+                return 1;
+            },
+            canvasFrame, kScreenWidth, kScreenHeight, r.x, r.y, r.width, r.height);
+        if (!ok) return false;
+    }
+    return true;
+}
+#endif
 
 }  // namespace
 
@@ -169,6 +230,11 @@ void BackendPresentWholeNext() { wholeNext = true; }
 // surface, or a present that failed, the whole frame is.
 bool BackendPresent(const uint32_t* pixels, const FrameRect* rects, int count) {
     if (!attachedWindow) return true;
+#ifdef __EMSCRIPTEN__
+    const bool canvasWhole = wholeNext || !rects || count > kMaxPresentedRects;
+    wholeNext = !PresentOnCanvas(pixels, canvasWhole ? nullptr : rects, count);
+    return !wholeNext;
+#endif
     SDL_Surface* surface = SDL_GetWindowSurface(attachedWindow);
     if (!surface) {
         wholeNext = true;

@@ -27,7 +27,8 @@ add_library(quorvath_backend STATIC ${QUORVATH_BACKEND_SOURCES} ${QUORVATH_RENDE
 target_include_directories(quorvath_backend PUBLIC ${CMAKE_SOURCE_DIR})
 target_include_directories(quorvath_backend SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/stb-include)
 target_link_libraries(quorvath_backend PUBLIC SDL2::SDL2-static SDL2_ttf::SDL2_ttf-static)
-target_compile_options(quorvath_backend PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${QUORVATH_WARNINGS}>)
+# EM_ASM blocks (the canvas's present) name their arguments $0, $1 ...
+target_compile_options(quorvath_backend PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${QUORVATH_WARNINGS} -Wno-dollar-in-identifier-extension>)
 
 # Emscripten's optimiser runs on node and needs Debian's acorn, which a node
 # not from Debian does not look for.
@@ -39,8 +40,8 @@ target_compile_options(quorvath PRIVATE ${QUORVATH_WARNINGS} -Wno-dollar-in-iden
 target_link_libraries(quorvath PRIVATE quorvath_core quorvath_backend quorvath_core)
 
 # What the page loads: the pictures, effects, tunes and their renderings,
-# and the system font cut to printable ASCII (target cut_font), all packed
-# compressed (LZ4, unpacked file by file as the game reads them).
+# and the system font cut to printable ASCII (target cut_font), in one
+# package that is shipped gzipped (quorvath.data.gz, which the page unpacks).
 set(QUORVATH_WEB_FONT ${QUORVATH_NATIVE_BUILD}/font/quorvath-gothic-ascii.ttf CACHE FILEPATH
     "The system font the page packs (the cut font of the desktop build's target cut_font)")
 set(QUORVATH_WEB_FONT_LICENCE ${QUORVATH_NATIVE_BUILD}/font/LICENSE-font.txt)
@@ -77,7 +78,6 @@ endforeach()
 file(WRITE ${CMAKE_BINARY_DIR}/library-functions.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 target_link_options(quorvath PRIVATE
   ${QUORVATH_WEB_PACK}
-  -sLZ4=1
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
   # SDL's audio resumes the page's audio context on the first click or key.
@@ -89,7 +89,7 @@ set_target_properties(quorvath PROPERTIES LINK_DEPENDS "${QUORVATH_WEB_DATA_FILE
 
 # The game's icons beside the program: the page's, and those of the app
 # its manifest describes.
-set(QUORVATH_WEB_FILES quorvath.js quorvath.wasm quorvath.data manifest.webmanifest)
+set(QUORVATH_WEB_FILES quorvath.js quorvath.wasm quorvath.data.gz manifest.webmanifest)
 foreach(icon icons/hicolor:menu_icons:32 icons/hicolor:menu_icons:256 web-icons:web_icons:192 web-icons:web_icons:512)
   string(REPLACE ":" ";" icon "${icon}")
   list(GET icon 0 folder)
@@ -112,10 +112,16 @@ list(APPEND QUORVATH_WEB_FILES LICENSE-font.txt)
 string(REPLACE ";" "\n" files "${QUORVATH_WEB_FILES}")
 file(WRITE ${CMAKE_BINARY_DIR}/web-files.txt "${files}\n")
 add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/quorvath.data.gz
+  COMMAND gzip -9 -n -f -k ${CMAKE_BINARY_DIR}/quorvath.data
+  DEPENDS quorvath
+  COMMENT "Packing the game's data for the page"
+  VERBATIM)
+add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/service-worker.js
   COMMAND ${CMAKE_COMMAND} -DQUORVATH_SOURCE_DIR=${CMAKE_SOURCE_DIR} -DQUORVATH_WEB_DIR=${CMAKE_BINARY_DIR}
           -DQUORVATH_VERSION=${PROJECT_VERSION} -P ${CMAKE_SOURCE_DIR}/tools/web/stamp.cmake
-  DEPENDS quorvath ${CMAKE_SOURCE_DIR}/tools/web/stamp.cmake ${CMAKE_SOURCE_DIR}/shell/web/index.html
+  DEPENDS quorvath ${CMAKE_BINARY_DIR}/quorvath.data.gz ${CMAKE_SOURCE_DIR}/tools/web/stamp.cmake ${CMAKE_SOURCE_DIR}/shell/web/index.html
           ${CMAKE_SOURCE_DIR}/shell/web/service-worker.js ${CMAKE_BINARY_DIR}/manifest.webmanifest
   COMMENT "Stamping the page and its service worker with the build's name"
   VERBATIM)
