@@ -4,6 +4,9 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
 #endif
 
 #include <algorithm>
@@ -175,7 +178,18 @@ void ToCanvasOrder(const uint32_t* pixels, const FrameRect& r) {
     for (int y = r.y; y < r.y + r.height; ++y) {
         const uint32_t* from = pixels + y * kScreenWidth + r.x;
         uint32_t* to = canvasFrame + y * kScreenWidth + r.x;
-        for (int x = 0; x < r.width; ++x) {
+        int x = 0;
+#ifdef __wasm_simd128__
+        // Four pixels at a time: each one's bytes blue, green, red, alpha
+        // swapped to red, green, blue, and the alpha made opaque.
+        const v128_t opaque = wasm_i32x4_splat(static_cast<int32_t>(0xFF000000u));
+        for (; x + 4 <= r.width; x += 4) {
+            const v128_t p = wasm_v128_load(from + x);
+            const v128_t swapped = wasm_i8x16_shuffle(p, p, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+            wasm_v128_store(to + x, wasm_v128_or(swapped, opaque));
+        }
+#endif
+        for (; x < r.width; ++x) {
             const uint32_t p = from[x];  // 0xAARRGGBB: bytes blue, green, red, alpha
             to[x] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
         }
@@ -195,7 +209,7 @@ bool PresentOnCanvas(const uint32_t* pixels, const FrameRect* rects, int count) 
             {
                 const shown = Module['quorvathCanvas'] || (Module['quorvathCanvas'] = {});
                 if (!shown.image || shown.image.data.buffer !== HEAPU8.buffer) {
-                    shown.context = Module['canvas'].getContext('2d');
+                    shown.context = Module['canvas'].getContext('2d', {alpha : false});
                     if (!shown.context) return 0;
                     shown.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, $0, $1 * $2 * 4), $1, $2);
                 }

@@ -23,12 +23,18 @@ find_package(SDL2_ttf REQUIRED CONFIG PATHS ${QUORVATH_WEB_PREFIX} NO_DEFAULT_PA
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/stb-include)
 file(CREATE_LINK /usr/include/stb ${CMAKE_BINARY_DIR}/stb-include/stb SYMBOLIC)
 
+# WebAssembly's SIMD, for the rasteriser's SSE2 paths (emscripten maps them
+# onto it): the same code, and so the same pixels, as on the desktop.
+set(QUORVATH_WEB_SIMD -msimd128 -msse2)
+target_compile_options(quorvath_core PRIVATE ${QUORVATH_WEB_SIMD})
+
 add_library(quorvath_backend STATIC ${QUORVATH_BACKEND_SOURCES} ${QUORVATH_RENDERED_MUSIC})
 target_include_directories(quorvath_backend PUBLIC ${CMAKE_SOURCE_DIR})
 target_include_directories(quorvath_backend SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/stb-include)
 target_link_libraries(quorvath_backend PUBLIC SDL2::SDL2-static SDL2_ttf::SDL2_ttf-static)
 # EM_ASM blocks (the canvas's present) name their arguments $0, $1 ...
-target_compile_options(quorvath_backend PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${QUORVATH_WARNINGS} -Wno-dollar-in-identifier-extension>)
+target_compile_options(quorvath_backend PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${QUORVATH_WARNINGS} -Wno-dollar-in-identifier-extension>
+                       ${QUORVATH_WEB_SIMD})
 
 # Emscripten's optimiser runs on node and needs Debian's acorn, which a node
 # not from Debian does not look for.

@@ -3,8 +3,9 @@
 //   - the size of every file the page loads, raw and with gzip -9;
 //   - the time from navigation to the first frame on the canvas (a first
 //     visit and a visit with the service worker's cache, over loopback);
-//   - the main thread's busy time a second (Chromium's TaskDuration) on the
-//     title and in a kingdom with heroes out on the road, and the floor's.
+//   - the main thread's busy time a second (Chromium's TaskDuration, in the
+//     thread's CPU time) on the title and in a kingdom with heroes out on
+//     the road, and the floor's.
 //
 //   NODE_PATH=build-web/test-tools/node_modules node tools/perf/web_present.mjs build-web [OTHER_BUILD_WEB...]
 //
@@ -29,8 +30,8 @@ if (builds.length === 0) {
     console.error('usage: node web_present.mjs BUILD_WEB [OTHER_BUILD_WEB...]');
     process.exit(2);
 }
-const seconds = Number(process.env.QUORVATH_SECONDS || 8);
-const rounds = Number(process.env.QUORVATH_ROUNDS || 3);
+const seconds = Number(process.env.QUORVATH_SECONDS || 2);
+const rounds = Number(process.env.QUORVATH_ROUNDS || 9);
 const viewport = { width: 2000, height: 1400 };
 
 // The floor: the page's own layout, a canvas of the frame's size shown at
@@ -113,20 +114,25 @@ async function clickLogical(page, x, y) {
     await page.mouse.up();
 }
 
-// The main thread's busy milliseconds a second over the measured time.
-async function busy(page) {
+// A meter of a page's main thread: the milliseconds a second its tasks took
+// over the next `seconds`, counted in the thread's own CPU time (Chromium's
+// TaskDuration in thread ticks), so that other work on the machine does not
+// inflate it; and the part of it that ran script.
+async function meter(page) {
     const cdp = await page.context().newCDPSession(page);
-    await cdp.send('Performance.enable');
+    await cdp.send('Performance.enable', { timeDomain: 'threadTicks' });
     const read = async () => {
         const { metrics } = await cdp.send('Performance.getMetrics');
         const m = Object.fromEntries(metrics.map((x) => [x.name, x.value]));
-        return { task: m.TaskDuration, script: m.ScriptDuration, at: m.Timestamp };
+        return { task: m.TaskDuration, script: m.ScriptDuration, at: performance.now() / 1000 };
     };
-    const a = await read();
-    await page.waitForTimeout(seconds * 1000);
-    const b = await read();
-    const wall = b.at - a.at;
-    return { task: (b.task - a.task) * 1000 / wall, script: (b.script - a.script) * 1000 / wall };
+    return async (seconds) => {
+        const a = await read();
+        await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+        const b = await read();
+        const wall = b.at - a.at;
+        return { task: (b.task - a.task) * 1000 / wall, script: (b.script - a.script) * 1000 / wall };
+    };
 }
 
 const median = (values) => [...values].sort((x, y) => x - y)[Math.floor(values.length / 2)];
@@ -185,80 +191,73 @@ async function firstFrames(browser, base) {
     console.log(`first frame after navigation, from the worker's cache: median ${median(keptVisits).toFixed(0)} ms (${ms(keptVisits)})`);
 }
 
-async function floorRound(browser, base) {
-    const context = await browser.newContext({ viewport });
-    const page = await context.newPage();
-    await page.goto(`${base}/floor.html`);
-    await page.waitForTimeout(1000);
-    const b = await busy(page);
-    await context.close();
-    return b;
-}
-
-// The title, then a game with the news clicked away and three heroes sent
-// out onto the road.
-async function gameRound(browser, base) {
-    const context = await browser.newContext({ viewport });
-    const page = await context.newPage();
-    await page.goto(`${base}/index.html`);
-    await waitForGame(page);
-    await waitForState(page, (l) => field(l, 'scene') === 'Title' && Number(field(l, 'step')) >= 200);
-    const title = await busy(page);
-    await clickLogical(page, 170, 240);
-    await waitForState(page, (l) => field(l, 'scene') === 'Kingdom');
-    await page.waitForTimeout(2000);
-    await clickLogical(page, 240, 160);
-    for (let i = 0; i < 3; i++) {
-        await waitForState(page, (l) => field(l, 'visit') === 'Audience');
-        await clickLogical(page, 392, 192);
-        await waitForState(page, (l) => field(l, 'visit') !== 'Audience');
+// The game's page against the floor page, each in a browser of its own,
+// both running all the while, measured in turns: the machine's other work
+// weighs on both alike.
+async function turns(gameMeter, floorMeter) {
+    const game = [], floor = [];
+    for (let r = 0; r < rounds; r++) {
+        floor.push(await floorMeter(seconds));
+        game.push(await gameMeter(seconds));
     }
-    await waitForState(page, (l) => field(l, 'visit') === 'Audience');
-    const kingdom = await busy(page);
-    const line = await state(page);
-    await context.close();
-    return { title, kingdom, line };
+    return { game, floor };
 }
 
 async function main() {
     const servers = await Promise.all(builds.map((b) => serve(b)));
     const bases = servers.map((s) => `http://127.0.0.1:${s.address().port}`);
-    const browser = await chromium.launch({
+    const launch = () => chromium.launch({
         executablePath: findChromium(),
         args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                '--disable-component-update', '--disable-sync'],
     });
+    const browser = await launch(), floorBrowser = await launch();
     try {
         for (let b = 0; b < builds.length; b++) {
             console.log(`== ${builds[b]}`);
             await sizes(browser, bases[b], builds[b]);
             await firstFrames(browser, bases[b]);
         }
-        const floors = [], titles = builds.map(() => []), kingdoms = builds.map(() => []);
-        for (let r = 0; r < rounds; r++) {
-            floors.push(await floorRound(browser, bases[0]));
-            for (let b = 0; b < builds.length; b++) {
-                const g = await gameRound(browser, bases[b]);
-                titles[b].push(g.title);
-                kingdoms[b].push(g.kingdom);
-                if (r === 0) console.log(`kingdom measured at: ${g.line}`);
-            }
-        }
-        floors.push(await floorRound(browser, bases[0]));
+        const floorPage = await (await floorBrowser.newContext({ viewport })).newPage();
+        await floorPage.goto(`${bases[0]}/floor.html`);
+        const floorMeter = await meter(floorPage);
         const task = (list) => median(list.map((x) => x.task));
         const script = (list) => median(list.map((x) => x.script));
-        const floor = task(floors);
-        const row = (name, list) => console.log(`${name.padEnd(34)} main thread busy ${task(list).toFixed(1).padStart(6)} ms/s` +
-            ` (script ${script(list).toFixed(1).padStart(5)} ms/s), ${(task(list) / floor).toFixed(2)} times the floor` +
+        const row = (name, list, floor) => console.log(`${name.padEnd(40)} main thread busy ${task(list).toFixed(1).padStart(6)} ms/s` +
+            ` (script ${script(list).toFixed(1).padStart(5)} ms/s)` + (floor ? `, ${(task(list) / task(floor)).toFixed(2)} times the floor` : '') +
             `   [${list.map((x) => x.task.toFixed(0)).join(' ')}]`);
-        console.log(`medians of ${rounds} rounds of ${seconds} s, a page of ${viewport.width}x${viewport.height}:`);
-        row('floor page (one ImageData a frame)', floors);
+        console.log(`medians of ${rounds} turns of ${seconds} s each, a page of ${viewport.width}x${viewport.height}:`);
         for (let b = 0; b < builds.length; b++) {
-            row(`${path.basename(builds[b])}${builds.length > 1 ? ` (${b})` : ''}: title`, titles[b]);
-            row(`${path.basename(builds[b])}${builds.length > 1 ? ` (${b})` : ''}: kingdom, 3 heroes out`, kingdoms[b]);
+            const name = `${path.basename(builds[b])}${builds.length > 1 ? ` (${b})` : ''}`;
+            const context = await browser.newContext({ viewport });
+            const page = await context.newPage();
+            await page.goto(`${bases[b]}/index.html`);
+            await waitForGame(page);
+            await waitForState(page, (l) => field(l, 'scene') === 'Title' && Number(field(l, 'step')) >= 200);
+            const gameMeter = await meter(page);
+            const title = await turns(gameMeter, floorMeter);
+            row('floor page (one ImageData a frame)', title.floor);
+            row(`${name}: title`, title.game, title.floor);
+            // A game: the news clicked away, three heroes sent out onto the road.
+            await clickLogical(page, 170, 240);
+            await waitForState(page, (l) => field(l, 'scene') === 'Kingdom');
+            await page.waitForTimeout(2000);
+            await clickLogical(page, 240, 160);
+            for (let i = 0; i < 3; i++) {
+                await waitForState(page, (l) => field(l, 'visit') === 'Audience');
+                await clickLogical(page, 392, 192);
+                await waitForState(page, (l) => field(l, 'visit') !== 'Audience');
+            }
+            await waitForState(page, (l) => field(l, 'visit') === 'Audience');
+            const kingdom = await turns(gameMeter, floorMeter);
+            row('floor page (one ImageData a frame)', kingdom.floor);
+            row(`${name}: kingdom, 3 heroes out`, kingdom.game, kingdom.floor);
+            console.log(`   (the kingdom measured from: ${await state(page)})`);
+            await context.close();
         }
     } finally {
         await browser.close();
+        await floorBrowser.close();
         for (const s of servers) s.close();
     }
 }
