@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and then plays, tests or packages the game.
 #   ./quorvath.sh play      only what building and playing needs: build the game and its data, start it
+#   ./quorvath.sh check     the quick loop: the format of the changed C++ lines, then the unit tests
+#                           and the headless script tests, built in build-check/ (ctest -L 'unit|headless')
 #   ./quorvath.sh test      everything: build it all, run each fuzzer for 30 s, run every test, then
 #                           every test again built with the sanitizers, then the browser build's test
 #   ./quorvath.sh package   build the Debian package build/quorvath_<version>_<arch>.deb
 #   ./quorvath.sh web       build the game for a browser into build-web/ (serve it, open index.html)
+#   ./quorvath.sh windows   build the game for 64-bit Windows into build-windows/, with its zip
+#                           and its installer
 #
-# The test command ends with the browser build played in headless Chromium;
-# QUORVATH_WEB_TEST=0 leaves that out.
+# The test command ends with the browser build played in headless Chromium
+# and the Windows build played under Wine; QUORVATH_WEB_TEST=0 and
+# QUORVATH_WINDOWS_TEST=0 leave them out.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -24,6 +29,13 @@ PACKAGE_PACKAGES=(libstb-dev dpkg-dev file lintian appstream desktop-file-utils)
 # The tests, the benchmarks, the fuzzers and the measuring scripts.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick sox
                fluidsynth openbox clang libclang-rt-14-dev time)
+# The quick check: GoogleTest (and Google Benchmark, which configuring the
+# tests asks for), stb for the runner's screenshots, ImageMagick for the
+# README examples' test, clang-format for the format of changed lines.
+CHECK_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libstb-dev imagemagick clang-format)
+# What the unit tests and the headless script tests run.
+CHECK_TARGETS=(quorvath quorvath-sim quorvath-golden quorvath-frame-hashes quorvath-audiogen quorvath-loudness
+               quorvath-tests quorvath-tests-rendered-music textures sounds)
 # The browser build, beside a desktop build that makes the data it packs:
 # Debian's emscripten, Ninja and dpkg-source to build SDL2, freetype and
 # SDL2_ttf from Debian's sources (tools/web/deps.sh), stb for the icon and
@@ -32,6 +44,14 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils
 WEB_PACKAGES=(emscripten ninja-build dpkg-dev libstb-dev sox fonttools)
 # Its test: Debian's chromium, driven from node with playwright-core from npm.
 WEB_TEST_PACKAGES=(chromium)
+# The Windows build, beside a desktop build that makes its data: Debian's
+# mingw-w64 (posix threads, for std::thread), Ninja and dpkg-source to build
+# SDL2, freetype and SDL2_ttf from Debian's sources (tools/windows/deps.sh),
+# stb, sox and fontTools (to cut the font) as for the browser, NSIS and zip
+# for the downloads.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix ninja-build dpkg-dev libstb-dev sox fonttools nsis zip)
+# Its test: the game, its zip and its installer under Wine in Xvfb.
+WINDOWS_TEST_PACKAGES=(wine wine64 xvfb openbox xdotool x11-utils imagemagick sox unzip)
 
 install_missing() {  # PACKAGE...
     local missing=()
@@ -68,11 +88,24 @@ configure_player_build() {
 # the libraries built for the browser. Options go to its CMake.
 build_web() {  # [CMAKE OPTION...]
     configure_player_build
-    cmake --build build -j "$(nproc)" --target textures sounds menu_icons web_icons web_music cut_font
+    cmake --build build -j "$(nproc)" --target textures sounds menu_icons web_icons web_music cut_font messages_table
     tools/web/deps.sh build-web-deps
     emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DQUORVATH_WEB_PREFIX="$PWD/build-web-deps/prefix" -DQUORVATH_NATIVE_BUILD="$PWD/build" "$@" >/dev/null
     cmake --build build-web -j "$(nproc)"
+}
+
+# The Windows build in build-windows/: the desktop build in build/ makes the
+# pictures, sounds, the icon and the tunes' renderings, build-windows-deps/
+# keeps the libraries built for Windows. Options go to its CMake.
+build_windows() {  # [CMAKE OPTION...]
+    configure_player_build
+    cmake --build build -j "$(nproc)" --target textures sounds windows_icon web_music cut_font messages_table
+    tools/windows/deps.sh build-windows-deps
+    cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$PWD/tools/windows/mingw64.cmake" \
+        -DQUORVATH_WINDOWS_PREFIX="$PWD/build-windows-deps/prefix" -DQUORVATH_NATIVE_BUILD="$PWD/build" "$@" >/dev/null
+    cmake --build build-windows -j "$(nproc)" --target all windows_package
 }
 
 cmd_play() {
@@ -89,15 +122,33 @@ cmd_package() {
     (cd build && cpack -G DEB)
 }
 
+# In build-check/, a folder of its own: the same build as the test
+# command's but without debug information, which takes a third of the
+# compiler's time; build/ keeps it for a debugger.
+cmd_check() {
+    install_missing "${PLAY_PACKAGES[@]}" "${CHECK_PACKAGES[@]}"
+    local status=0
+    tools/check_format.sh || status=1
+    configure build-check -DQUORVATH_TESTS=ON -DQUORVATH_WERROR=ON \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
+    cmake --build build-check -j "$(nproc)" --target "${CHECK_TARGETS[@]}"
+    (cd build-check && ctest --output-on-failure -j "$(nproc)" -L '^(unit|headless)$') || status=1
+    exit $status
+}
+
 cmd_test() {
-    # The browser build's test (QUORVATH_WEB_TEST=0 leaves it out) installs
-    # with everything else.
-    local web=1 packages=("${PLAY_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${TEST_PACKAGES[@]}")
+    # The browser build's test and the Windows build's (QUORVATH_WEB_TEST=0
+    # and QUORVATH_WINDOWS_TEST=0 leave them out) install with everything else.
+    local web=1 windows=1 packages=("${PLAY_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${TEST_PACKAGES[@]}")
     [ "${QUORVATH_WEB_TEST:-1}" = 0 ] && web=0
+    [ "${QUORVATH_WINDOWS_TEST:-1}" = 0 ] && windows=0
     [ $web = 1 ] && packages+=("${WEB_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}")
+    [ $windows = 1 ] && packages+=("${WINDOWS_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}")
     install_missing "${packages[@]}"
     # npm comes with some systems' nodejs, on others as Debian's npm.
     [ $web = 1 ] && ! command -v npm >/dev/null && install_missing npm
+    local format_status=0
+    tools/check_format.sh || format_status=1
     configure build -DQUORVATH_TESTS=ON -DQUORVATH_WERROR=ON
     cmake --build build -j "$(nproc)"
     # The browser's libraries take minutes to build, mostly on one core:
@@ -107,6 +158,13 @@ cmd_test() {
         mkdir -p build-web-deps
         tools/web/deps.sh build-web-deps >build-web-deps/build.log 2>&1 &
         web_libraries=$!
+    fi
+    # So are Windows', in under a minute.
+    local windows_libraries=""
+    if [ $windows = 1 ]; then
+        mkdir -p build-windows-deps
+        tools/windows/deps.sh build-windows-deps >build-windows-deps/build.log 2>&1 &
+        windows_libraries=$!
     fi
     # The fuzzers run first (QUORVATH_FUZZ_SECONDS each, 30 by default, 0
     # for none), so that the tests' summaries close the output.
@@ -131,6 +189,17 @@ cmd_test() {
             status=1
         fi
     fi
+    # Then the Windows build, its zip and its installer played under Wine.
+    if [ $windows = 1 ]; then
+        if wait "$windows_libraries" && build_windows -DQUORVATH_WERROR=ON; then
+            (cd build-windows && ctest --output-on-failure) || status=1
+        else
+            tail -n 30 build-windows-deps/build.log >&2
+            echo "the Windows build could not be made" >&2
+            status=1
+        fi
+    fi
+    [ "$format_status" -eq 0 ] || status=1
     if [ "$fuzz_status" -ne 0 ]; then
         echo "a fuzzer found a fault or could not be built (see build-fuzz/)" >&2
         exit 1
@@ -147,13 +216,23 @@ cmd_web() {
     echo "and open http://127.0.0.1:8000/ in a browser."
 }
 
+cmd_windows() {
+    install_missing "${PLAY_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
+    build_windows
+    echo
+    echo "The game for Windows is in build-windows/:"
+    ls build-windows/Quorvath-*-win64.zip build-windows/Quorvath-*-setup.exe
+}
+
 case "${1:-play}" in
     play) cmd_play ;;
+    check) cmd_check ;;
     test) cmd_test ;;
     package) cmd_package ;;
     web) cmd_web ;;
+    windows) cmd_windows ;;
     *)
-        echo "usage: $0 play|test|package|web" >&2
+        echo "usage: $0 play|check|test|package|web|windows" >&2
         exit 2
         ;;
 esac

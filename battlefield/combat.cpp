@@ -31,13 +31,13 @@ float KnockBackDivisor(int32_t weight) { return static_cast<float>(std::max(weig
 // freed and taken by another unit: a bolt then credits nobody, and a shot
 // counts no foe. A shooter already beaten is not beaten a second time.
 Unit* FiringHero(const Unit& bolt) {
-    Unit* u = UnitAt(IndexFromParam(bolt.param2, kUnitPoolSize));
+    Unit* u = UnitAt(IndexFromParam(bolt.shooterSlot, kUnitPoolSize));
     if (!u || !u->inUse || u->kind != KindHero) return nullptr;
     return u;
 }
 
 Unit* FiringMonster(const Unit& shot) {
-    Unit* u = UnitAt(IndexFromParam(shot.param2, kUnitPoolSize));
+    Unit* u = UnitAt(IndexFromParam(shot.shooterSlot, kUnitPoolSize));
     if (!u || !u->inUse || !IsMonster(*u) || u->hp <= 0) return nullptr;
     return u;
 }
@@ -126,11 +126,11 @@ void PlayHitSound() { PlaySound(Rand() % kHitSoundCount + kFirstHitSound); }
 
 void ResolveContact() {
     const FieldRecord& f = Field;
-    if (f.FrontHeroSlot < 0 || f.FrontMonsterX >= f.FrontHeroX + 16) return;
+    if (f.frontHeroSlot < 0 || f.frontMonsterX >= f.frontHeroX + 16) return;
     // The monster front's slot is kept from step to step: both fronts must
     // still hold a unit of their own side.
-    Unit* frontHero = UnitAt(f.FrontHeroSlot);
-    Unit* frontMonster = UnitAt(f.FrontMonsterSlot);
+    Unit* frontHero = UnitAt(f.frontHeroSlot);
+    Unit* frontMonster = UnitAt(f.frontMonsterSlot);
     if (!frontHero || !frontMonster || !frontHero->inUse || !frontMonster->inUse) return;
     if (frontHero->side != SideHeroes || frontMonster->side != SideMonsters) return;
     Unit& h = *frontHero;

@@ -17,7 +17,7 @@ struct EffectSetUp {
     int32_t kind;
     float scale;
     int32_t cellX, cellY, size;
-    int32_t side;
+    UnitSide side;
     uint8_t animated;
 };
 
@@ -65,14 +65,14 @@ void SetUp(Unit& u) {
             u.rotation = RandomAngle();
             break;
         case FireBolt:
-            u.effAttack = static_cast<int32_t>(u.param1 + 1);
+            u.effAttack = static_cast<int32_t>(ShotPower(u) + 1);
             break;
         case WaterSplash:
             u.timer = 255;
             HealSplash(u.slot);
             break;
         case MagicShot:
-            u.effAttack = static_cast<int32_t>(u.param1 + 1);
+            u.effAttack = static_cast<int32_t>(ShotPower(u) + 1);
             std::snprintf(u.name, sizeof u.name, "%s", "アモノーン"_sj);
             break;
         default: break;

@@ -60,7 +60,7 @@ bool VictoryDeclared() { return Field.demonKingBeaten; }
 // Staffs and the cursed armour act on the bearer's own rhythm.
 void UseGear(Unit& u) {
     if (u.weapon == kFireStaff && u.timer % kFireStaffEvery == 0 && u.hp > kStaffCost &&
-        u.x > Field.FrontMonsterX - kFireStaffRange) {
+        u.x > Field.frontMonsterX - kFireStaffRange) {
         u.hp -= kStaffCost;
         u.hpBarTimer = 60;
         SpawnUnit(u.x, u.y + 8, FireBolt, static_cast<float>(u.effMagic), static_cast<float>(u.slot), 0);
@@ -85,7 +85,7 @@ void Walk(Unit& u) {
     int32_t t = EffectivePersonality(u.personality, u.helmet);
     if (t >= kPersonalityCount) t = kPersonalityCount - 1;
     const Temperament& temper = kTemperaments[t];
-    if (u.x > Field.PrevFrontMonsterX - temper.zone) u.vx = u.vx * temper.factor;
+    if (u.x > Field.prevFrontMonsterX - temper.zone) u.vx = u.vx * temper.factor;
     if (temper.retreatTenths < 0) return;
     const int32_t tenth = u.maxHp / 10;
     if (u.hp < temper.retreatTenths * tenth) {
@@ -96,7 +96,7 @@ void Walk(Unit& u) {
 }
 
 // Back inside the castle door, to rest.
-void ComeHome(Unit& u, int32_t restingState) {
+void ComeHome(Unit& u, UnitState restingState) {
     u.vx = 0;
     u.timer = 0;
     u.y = 0;
@@ -216,16 +216,16 @@ void MonsterStep(Unit& u, FieldReport& report) {
 void UpdateFronts(Unit& u, int32_t slot) {
     FieldRecord& f = Field;
     if (u.side == SideHeroes) {
-        u.x = std::min(u.x, f.PrevFrontMonsterX);
-        u.x = std::min(u.x, f.FrontMonsterX);
-        if (u.x >= f.FrontHeroX && u.state == Advancing) {
-            f.FrontHeroSlot = slot;
-            f.FrontHeroX = u.x;
+        u.x = std::min(u.x, f.prevFrontMonsterX);
+        u.x = std::min(u.x, f.frontMonsterX);
+        if (u.x >= f.frontHeroX && u.state == Advancing) {
+            f.frontHeroSlot = slot;
+            f.frontHeroX = u.x;
         }
     } else if (u.side == SideMonsters) {
-        if (u.x <= f.FrontMonsterX && u.state == Advancing) {
-            f.FrontMonsterSlot = slot;
-            f.FrontMonsterX = u.x;
+        if (u.x <= f.frontMonsterX && u.state == Advancing) {
+            f.frontMonsterSlot = slot;
+            f.frontMonsterX = u.x;
         }
     }
 }
@@ -235,10 +235,10 @@ void UpdateFronts(Unit& u, int32_t slot) {
 FieldReport FieldStep() {
     FieldReport report;
     const bool wonBefore = Field.demonKingBeaten;
-    Field.FrontHeroX = -320;
-    Field.PrevFrontMonsterX = Field.FrontMonsterX;
-    Field.FrontMonsterX = 800;
-    Field.FrontHeroSlot = -1;
+    Field.frontHeroX = -320;
+    Field.prevFrontMonsterX = Field.frontMonsterX;
+    Field.frontMonsterX = 800;
+    Field.frontHeroSlot = -1;
 
     for (int32_t slot = 0; slot < kUnitPoolSize; ++slot) {
         Unit& u = UnitPool[slot];
@@ -275,7 +275,7 @@ void ResetField(ResetScope) {
 
 void HashField(StateHash& hash) {
     const FieldRecord& f = Field;
-    hash.Floats({f.FrontHeroX, f.FrontMonsterX, f.PrevFrontMonsterX});
-    hash.Ints({f.FrontHeroSlot, f.FrontMonsterSlot, f.demonKingBeaten});
+    hash.Floats({f.frontHeroX, f.frontMonsterX, f.prevFrontMonsterX});
+    hash.Ints({f.frontHeroSlot, f.frontMonsterSlot, f.demonKingBeaten});
     HashUnit(hash, Champion);
 }

@@ -10,11 +10,11 @@
 // The two front lines, found anew by every field step; the monster front's
 // slot and its place of the previous step are kept from step to step.
 struct FieldRecord {
-    float FrontHeroX = -32;
-    int32_t FrontHeroSlot = -1;
-    float FrontMonsterX = 512;
-    int32_t FrontMonsterSlot = -1;
-    float PrevFrontMonsterX = 512;
+    float frontHeroX = -32;
+    int32_t frontHeroSlot = -1;
+    float frontMonsterX = 512;
+    int32_t frontMonsterSlot = -1;
+    float prevFrontMonsterX = 512;
     bool demonKingBeaten = false;  // the war is won: heroes stand still, every monster flies off
 };
 

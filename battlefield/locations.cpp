@@ -116,7 +116,7 @@ void HeroEntersPlace(const Unit& hero) {
 }
 
 void GuardBeaten(const Unit& guard) {
-    const int32_t index = IndexFromParam(guard.param1, kLocationCount);
+    const int32_t index = IndexFromParam(GuardedPlace(guard), kLocationCount);
     if (index >= 0) Locations[index].state = Cleared;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/language.h"
 #include "platform/message_log.h"
 #include "platform/options.h"
 #include "platform/state_hash.h"
@@ -18,7 +19,7 @@ void FormatRoadLine(const char* format, ...) {
     std::memset(RoadLine, 0, sizeof RoadLine);
     va_list args;
     va_start(args, format);
-    std::vsnprintf(RoadLine, sizeof RoadLine, format, args);
+    FormatTextV(RoadLine, sizeof RoadLine, format, args);
     va_end(args);
 }
 

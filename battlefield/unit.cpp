@@ -157,7 +157,7 @@ constexpr int32_t kSpecialWeapon = 11;  // the dragon lance
 constexpr int32_t kSpecialArmour = 5;   // the speed mantle
 constexpr int32_t kSpecialHelmet = 8;   // the circlet
 
-bool IsSpecialHero(const Unit& u) { return u.param4 == 1.0f; }
+bool IsSpecialHero(const Unit& u) { return u.namedHero == 1.0f; }
 
 void CopyName(Unit& u, const char* name) {
     std::memset(u.name, 0, sizeof u.name);
@@ -204,7 +204,7 @@ int32_t IndexFromParam(float value, int32_t count) {
     return static_cast<int32_t>(value);
 }
 
-int32_t SpawnUnit(float x, float y, int32_t kind, float param1, float param2, float param4) {
+int32_t SpawnUnit(float x, float y, int32_t kind, float kindValue, float shooterSlot, float namedHero) {
     int32_t slot = -1;
     for (int32_t s = 0; s < kUnitPoolSize; ++s) {
         if (!UnitPool[s].inUse && UnitPool[s].reuseDelay == 0) {
@@ -223,9 +223,9 @@ int32_t SpawnUnit(float x, float y, int32_t kind, float param1, float param2, fl
     u.state = Advancing;
     u.slot = slot;
     u.side = SideNone;
-    u.param1 = param1;
-    u.param2 = param2;
-    u.param4 = param4;
+    u.kindValue = kindValue;
+    u.shooterSlot = shooterSlot;
+    u.namedHero = namedHero;
     u.hold = 0;
     u.x = x;
     u.y = y;
@@ -298,7 +298,7 @@ void SetUpHero(Unit& u) {
     u.weapon = u.armour = u.helmet = u.shield = -1;
     u.scaleX = u.scaleY = 2.0f;
 
-    int32_t& cursor = Units.PersonalityCursor;
+    int32_t& cursor = Units.personalityCursor;
     if (cursor < 0 || cursor >= kPatternLength) cursor = 0;
     u.personality = PersonalityPattern[cursor];
     cursor = (cursor + 1) % kPatternLength;
@@ -396,7 +396,7 @@ void ResetUnits(ResetScope scope) {
 // which are zero past the terminator for every name the game writes.
 void HashUnit(StateHash& h, const Unit& u) {
     h.Ints({u.kind, u.inUse, u.ready, u.timer, u.state, u.slot, u.reuseDelay, u.side});
-    h.Floats({u.param1, u.param2, u.param3, u.param4});
+    h.Floats({u.kindValue, u.shooterSlot, u.spare, u.namedHero});
     h.Ints({u.hold, u.female, u.serial});
     h.Bytes(u.name, sizeof u.name);
     h.Floats({u.x, u.y, u.vx, u.prevX, u.originY});
@@ -413,5 +413,5 @@ void HashUnits(StateHash& hash) {
     for (const Unit& u : UnitPool) HashUnit(hash, u);
     for (int32_t slot : WaitingQueue) hash.Int(slot);
     hash.Bytes(NameUsed, sizeof NameUsed);
-    hash.Ints({Units.PersonalityCursor, Units.heroSerial});
+    hash.Ints({Units.personalityCursor, Units.heroSerial});
 }

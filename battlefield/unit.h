@@ -41,14 +41,14 @@ struct Unit {
     uint8_t inUse;
     uint8_t ready;  // set by the kind's set-up on the unit's first field step
     int32_t timer;
-    int32_t state;  // UnitState
+    UnitState state;
     int32_t slot;   // the unit's own index in the UnitPool
     int32_t reuseDelay;
-    int32_t side;   // UnitSide
-    float param1;   // guard: its Location index; projectile: the shooter's magic
-    float param2;   // projectile: the shooter's slot
-    float param3;   // no kind uses it; a new unit has 0
-    float param4;   // 1.0 marks the special named hero
+    UnitSide side;
+    float kindValue;    // what the kind keeps of its creation: GuardedPlace, ShotPower
+    float shooterSlot;  // a FireBolt or MagicShot: the slot of the unit that fired it
+    float spare;        // no kind uses it; a new unit has 0
+    float namedHero;    // 1.0 marks the special named hero
     int32_t hold;   // field steps without accelerating, set by a clash
     uint8_t female;
     int32_t serial;
@@ -104,7 +104,7 @@ extern uint8_t NameUsed[kGivenNameCount];
 
 // The pool's own counters.
 struct UnitsRecord {
-    int32_t PersonalityCursor = 0;  // the place in the PersonalityPattern of the next hero
+    int32_t personalityCursor = 0;  // the place in the PersonalityPattern of the next hero
     int32_t heroSerial = 0;         // serial of the next hero created
 };
 
@@ -136,9 +136,10 @@ struct MonsterRow {
 // The row of a monster kind, or nullptr for a kind that is not a monster.
 const MonsterRow* FindMonster(int32_t kind);
 
-// Takes the lowest free slot; -1 when none is. param4 1.0 marks the named
-// hero; param3 is left 0 (no kind uses it).
-int32_t SpawnUnit(float x, float y, int32_t kind, float param1, float param2, float param4);
+// Takes the lowest free slot; -1 when none is. kindValue and shooterSlot
+// are kept as the kind wants them (Unit); namedHero 1.0 marks the named
+// hero; spare is left 0 (no kind uses it).
+int32_t SpawnUnit(float x, float y, int32_t kind, float kindValue, float shooterSlot, float namedHero);
 void FreeUnit(int32_t slot);
 void ClearUnits();
 void SortieAll();
@@ -157,6 +158,12 @@ void ComputeHeroStats(int32_t slot);
 
 // The unit in a slot, or nullptr when the slot number is out of range.
 Unit* UnitAt(int32_t slot);
+
+// What a unit's kindValue holds, by kind: a village guard the index of the
+// Location it guards; a FireBolt or MagicShot the magic of the unit that
+// fired it, its power; a WaterSplash the slot of the hero who cast it.
+inline float GuardedPlace(const Unit& guard) { return guard.kindValue; }
+inline float ShotPower(const Unit& shot) { return shot.kindValue; }
 
 // A table index carried in a float parameter (a guard's place, a shooter's
 // slot), truncated; -1 when it does not lie in 0..count-1.

@@ -56,19 +56,19 @@ constexpr float kEntryX = 512;  // the right end of the road
 
 int32_t WaveStep() {
     WavesRecord& w = Waves;
-    if (w.WaveRow < 0) w.WaveRow = 0;
-    if (w.WaveRow > kWaveRows - 1) w.WaveRow = kWaveRows - 1;
-    if (w.WaveCount >= WaveTable[w.WaveRow].count) {
-        w.WaveRow += 1;
-        w.WaveCount = 0;
-        if (w.WaveRow > kWaveRows - 1) w.WaveRow = kWaveRows - 1;
+    if (w.waveRow < 0) w.waveRow = 0;
+    if (w.waveRow > kWaveRows - 1) w.waveRow = kWaveRows - 1;
+    if (w.waveCount >= WaveTable[w.waveRow].count) {
+        w.waveRow += 1;
+        w.waveCount = 0;
+        if (w.waveRow > kWaveRows - 1) w.waveRow = kWaveRows - 1;
     }
-    const WaveEntry& row = WaveTable[w.WaveRow];
+    const WaveEntry& row = WaveTable[w.waveRow];
     if (row.kind >= 0) SpawnUnit(kEntryX, 0, row.kind, 0, 0, 0);
-    w.WaveCount += 1;
+    w.waveCount += 1;
     return row.interval;
 }
 
 void ResetWaves(ResetScope) { Waves = WavesRecord{}; }
 
-void HashWaves(StateHash& hash) { hash.Ints({Waves.WaveRow, Waves.WaveCount}); }
+void HashWaves(StateHash& hash) { hash.Ints({Waves.waveRow, Waves.waveCount}); }

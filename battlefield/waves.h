@@ -6,8 +6,8 @@
 #include "platform/reset_scope.h"
 
 struct WavesRecord {
-    int32_t WaveRow = 0;    // the row of the WaveTable being played
-    int32_t WaveCount = 0;  // calls of that row so far
+    int32_t waveRow = 0;    // the row of the WaveTable being played
+    int32_t waveCount = 0;  // calls of that row so far
 };
 
 extern WavesRecord Waves;

@@ -41,8 +41,8 @@ void FillTheRoad() {
         const int slot = SpawnUnit(210 + 0.1f * static_cast<float>(i), 0, 1 + i % 8, 0, 0, 0);
         SetUpMonster(UnitPool[slot]);
     }
-    Field.FrontHeroX = 200;
-    Field.FrontMonsterX = 210;
+    Field.frontHeroX = 200;
+    Field.frontMonsterX = 210;
     std::memcpy(snapshot, UnitPool, sizeof UnitPool);
 }
 
@@ -51,8 +51,8 @@ void TwentyFieldStepsOnAFullRoad(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         std::memcpy(UnitPool, snapshot, sizeof UnitPool);
-        Field.FrontHeroX = 200;
-        Field.FrontMonsterX = 210;
+        Field.frontHeroX = 200;
+        Field.frontMonsterX = 210;
         state.ResumeTiming();
         for (int step = 0; step < 20; ++step) FieldStep();
         benchmark::DoNotOptimize(UnitPool);

@@ -13,6 +13,7 @@
 #include "campaign/shop.h"
 #include "campaign/status_panel.h"
 #include "items/catalogue.h"
+#include "platform/language.h"
 #include "platform/buttons.h"
 #include "platform/message_log.h"
 #include "platform/music.h"
@@ -28,7 +29,7 @@ Unit* Visitor() { return UnitAt(WaitingQueue[0]); }
 void SayWithName(const char* format) {
     const Unit* hero = Visitor();
     char line[128];
-    std::snprintf(line, sizeof line, format, hero ? hero->name : "");
+    FormatText(line, sizeof line, format, hero ? hero->name : "");
     LogPush(line, 0);
 }
 
@@ -65,18 +66,18 @@ void DrawVisitor(float x, float y, float s, bool facingLeft, bool walking) {
 
 void OpenShop() {
     PlayMusic("sound/shop.mid", true);
-    c.savedVisitStage = c.VisitStage;
+    c.savedVisitStage = c.visitStage;
     LogPush("　"_sj, 0);
     LogPush("　"_sj, 0);
     LogPush("しょうにん：いらっしゃいませ、おうさま！"_sj, 0);
     LogPush("　きょうもいいものがそろってますぜ！"_sj, 0);
-    c.VisitStage = Visit::Shop;
+    c.visitStage = Visit::Shop;
 }
 
 // The fast-forward and shop buttons; true when the shop was opened.
 bool FastForwardAndShop() {
     c.stepsPerFrame = 1;
-    if (HoldButton(kFastForwardX, kFastForwardY, IconFastForward)) c.stepsPerFrame = c.VisitStage == Visit::Idle ? 10 : 20;
+    if (HoldButton(kFastForwardX, kFastForwardY, IconFastForward)) c.stepsPerFrame = c.visitStage == Visit::Idle ? 10 : 20;
     if (IconButton(kMerchantX, kMerchantY, IconShop)) {
         OpenShop();
         return true;
@@ -100,7 +101,7 @@ void IdleStage(AudienceResult* result) {
     }
     LogPush("ゆうしゃがたずねてきた"_sj, 0);
     WakeTheKing();
-    c.VisitStage = Visit::WalkIn;
+    c.visitStage = Visit::WalkIn;
 }
 
 void WalkInStage(AudienceResult* result) {
@@ -119,7 +120,7 @@ void WalkInStage(AudienceResult* result) {
     if (x < 264) {
         x = 264;
         if (hero) hero->alpha = 255;
-        c.VisitStage = Visit::Audience;
+        c.visitStage = Visit::Audience;
         c.visitTimer = 0;
         Greeting();
         AudienceButtonSet();
@@ -133,7 +134,7 @@ void Sortie(Visit next) {
     c.kingPose = KingSortie;
     c.kingPoseTimer = 0;
     SayWithName("%s：では　いってまいります！"_sj);
-    c.VisitStage = next;
+    c.visitStage = next;
     c.visitTimer = 0;
 }
 
@@ -149,7 +150,7 @@ void AudienceStage() {
             const int32_t visitor = WaitingQueue[0];
             SortieAll();
             QueuePush(visitor);
-            c.VisitStage = Visit::WalkOut;
+            c.visitStage = Visit::WalkOut;
             c.visitTimer = 0;
             break;
         }
@@ -157,7 +158,7 @@ void AudienceStage() {
         case IconEquip:
             WakeTheKing();
             SayWithName("%s：ありがとうございます"_sj);
-            c.VisitStage = Visit::EquipOpen;
+            c.visitStage = Visit::EquipOpen;
             c.visitTimer = 0;
             EquipButtonSet();
             break;
@@ -173,7 +174,7 @@ void WalkOutStage(AudienceResult* result) {
     if (!NewsBannerShown()) c.visitTimer += 8 * c.stepsPerFrame;
     bool released = false;
     if (x > 512) {
-        c.VisitStage = Visit::Idle;
+        c.visitStage = Visit::Idle;
         c.visitTimer = 0;
         ReleaseVisitor();
         released = true;
@@ -210,7 +211,7 @@ void EquipOpenStage() {
     EquipBarStep(0, c.viewOffsetY + 320);
     switch (ButtonRow(kEquipRowX, c.viewOffsetY + kEquipRowY, 2)) {
         case IconBack:
-            c.VisitStage = Visit::EquipClose;
+            c.visitStage = Visit::EquipClose;
             c.visitTimer = 0;
             break;
         case IconUnequip:
@@ -232,9 +233,9 @@ void EquipCloseStage(bool thenLeave) {
         c.viewOffsetY = 0;
         c.visitTimer = 0;
         if (thenLeave) {
-            c.VisitStage = Visit::WalkOut;
+            c.visitStage = Visit::WalkOut;
         } else {
-            c.VisitStage = Visit::Audience;
+            c.visitStage = Visit::Audience;
             AudienceButtonSet();
         }
     }
@@ -256,7 +257,7 @@ void ShopStage() {
         Greeting();
     }
     // A hero who was walking out was released when the shop opened.
-    c.VisitStage = c.savedVisitStage == Visit::WalkOut ? Visit::Idle : c.savedVisitStage;
+    c.visitStage = c.savedVisitStage == Visit::WalkOut ? Visit::Idle : c.savedVisitStage;
     c.visitTimer = 0;
 }
 
@@ -264,7 +265,7 @@ void ShopStage() {
 
 AudienceResult AudienceStep() {
     AudienceResult result = AudienceResult::Continue;
-    switch (c.VisitStage) {
+    switch (c.visitStage) {
         case Visit::Idle: IdleStage(&result); break;
         case Visit::WalkIn: WalkInStage(&result); break;
         case Visit::Audience: AudienceStage(); break;

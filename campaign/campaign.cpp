@@ -48,9 +48,9 @@ void HashCampaign(StateHash& h) {
     h.Ints({static_cast<int32_t>(c.phase), c.gold, c.storyStage, c.dayClock, c.stepsPerFrame, c.waveTimer,
             c.waveInterval, c.recruitFee, c.recruitFeeStep, c.equipSelection});
     h.Float(c.viewOffsetY);
-    h.Ints({static_cast<int32_t>(c.VisitStage), c.visitTimer, static_cast<int32_t>(c.savedVisitStage), c.kingPose,
-            c.kingPoseTimer, c.EndStage, c.endTimer});
-    h.Floats({c.endHeight, c.endSpeed});
+    h.Ints({static_cast<int32_t>(c.visitStage), c.visitTimer, static_cast<int32_t>(c.savedVisitStage), c.kingPose,
+            c.kingPoseTimer, c.endStage, c.endTimer});
+    h.Floats({c.bannerRotation, c.bannerZoom});
 }
 
 const char* CampaignPhaseName(CampaignPhase phase) {

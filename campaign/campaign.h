@@ -50,15 +50,17 @@ struct CampaignRecord {
     int32_t recruitFeeStep = 0;
     int32_t equipSelection = 0;   // item picked in the equip bar, as the hero card previews it; -1 none
     float viewOffsetY = 0;        // 0 normally, down to -160 while the equip bar is open
-    Visit VisitStage = Visit::Idle;
+    Visit visitStage = Visit::Idle;
     int32_t visitTimer = 0;
     Visit savedVisitStage = Visit::Idle;
     KingPose kingPose = KingIdle;
     int32_t kingPoseTimer = 0;
-    int32_t EndStage = 0;  // victory and defeat sequences
+    int32_t endStage = 0;  // victory and defeat sequences
     int32_t endTimer = 0;
-    float endHeight = 0;   // victory: the banner's rotation
-    float endSpeed = 0;    // victory: the banner's zoom
+    // The end banner: in a victory its rotation and zoom; in a defeat the
+    // same two hold its height and its speed as it drops and bounces.
+    float bannerRotation = 0;
+    float bannerZoom = 0;
 };
 
 extern CampaignRecord Campaign;

@@ -37,11 +37,11 @@ void DrawVictoryBanner(float zoom, float rotation) {
 
 // Back to SetUp, so the next kingdom step starts a fresh game.
 void Finish() {
-    c.endSpeed = 0;
-    c.endHeight = 0;
+    c.bannerZoom = 0;
+    c.bannerRotation = 0;
     c.endTimer = 0;
-    c.EndStage = 0;
-    c.VisitStage = Visit::Idle;
+    c.endStage = 0;
+    c.visitStage = Visit::Idle;
     c.visitTimer = 0;
     c.phase = CampaignPhase::SetUp;
 }
@@ -50,35 +50,37 @@ void Finish() {
 
 bool DefeatSequenceStep() {
     DrawTheKingdom(KingDefeated);
-    if (c.EndStage == 0) {
+    float& height = c.bannerRotation;
+    float& speed = c.bannerZoom;
+    if (c.endStage == 0) {
         c.endTimer = 0;
-        c.endSpeed = 0;
-        c.endHeight = 240;
-        c.EndStage = 1;
+        speed = 0;
+        height = 240;
+        c.endStage = 1;
     }
-    switch (c.EndStage) {
+    switch (c.endStage) {
         case 1:  // the banner drops and bounces while the road moves on
             c.viewOffsetY = std::max(c.viewOffsetY - 20, 0.0f);
             RunFieldStep();
-            c.endSpeed -= 0.2f;
-            c.endHeight += c.endSpeed;
-            if (c.endHeight <= 0) {
-                c.endHeight = 0;
-                c.endSpeed = -0.6f * c.endSpeed;
-                if (c.endSpeed < 0.1f) {  // at rest
+            speed -= 0.2f;
+            height += speed;
+            if (height <= 0) {
+                height = 0;
+                speed = -0.6f * speed;
+                if (speed < 0.1f) {  // at rest
                     LogPush("　"_sj, 1);
                     LogPush("　"_sj, 1);
                     LogPush("とうとうわがくにはモンスターによって"_sj, 0);
                     LogPush("しんりゃくされてしまいました！！"_sj, 0);
-                    c.EndStage = 2;
+                    c.endStage = 2;
                 }
             }
-            DrawDefeatBanner(64 - c.endHeight, 0xFFFFFFFF);
+            DrawDefeatBanner(64 - height, 0xFFFFFFFF);
             break;
         case 2:
             c.endTimer += 1;
             if (c.endTimer > kEndClickGuard && GetPointerState().released) {
-                c.EndStage = 3;
+                c.endStage = 3;
                 c.endTimer = 255;
             }
             DrawDefeatBanner(64, 0xFFFFFFFF);
@@ -93,22 +95,22 @@ bool DefeatSequenceStep() {
             DrawDefeatBanner(64, Argb(t, t, t, t));  // fades with the screen
             break;
         }
-        default: c.EndStage = 0; break;
+        default: c.endStage = 0; break;
     }
     return false;
 }
 
 bool VictorySequenceStep() {
     DrawTheKingdom(KingVictorious);
-    float& rotation = c.endHeight;
-    float& zoom = c.endSpeed;
-    if (c.EndStage == 0) {
+    float& rotation = c.bannerRotation;
+    float& zoom = c.bannerZoom;
+    if (c.endStage == 0) {
         c.endTimer = 0;
         zoom = 12;
         rotation = 28;
-        c.EndStage = 1;
+        c.endStage = 1;
     }
-    switch (c.EndStage) {
+    switch (c.endStage) {
         case 1:  // the banner spins in while the road takes one step a frame
             c.viewOffsetY = std::max(c.viewOffsetY - 20, 0.0f);
             RunFieldStep();
@@ -119,7 +121,7 @@ bool VictorySequenceStep() {
                 LogPush("おうさまのかつやくによりへいわはまもられた！"_sj, 0);
                 LogPush("　"_sj, 0);
                 zoom = 2;
-                c.EndStage = 2;
+                c.endStage = 2;
             }
             DrawVictoryBanner(zoom, rotation);
             break;
@@ -134,7 +136,7 @@ bool VictorySequenceStep() {
             }
             DrawVictoryBanner(2, rotation);
             break;
-        default: c.EndStage = 0; break;
+        default: c.endStage = 0; break;
     }
     return false;
 }

@@ -7,6 +7,7 @@
 #include "battlefield/unit.h"
 #include "campaign/campaign.h"
 #include "items/catalogue.h"
+#include "platform/language.h"
 #include "platform/buttons.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
@@ -57,7 +58,7 @@ void Equip(int32_t id, float x) {
     EquipBar.alpha = 0;
     LogPush("ジャキーン！"_sj, 0);
     char line[128];
-    std::snprintf(line, sizeof line, "%sは%sをそうびした！"_sj, hero->name, ItemName(id));
+    FormatText(line, sizeof line, "%sは%sをそうびした！"_sj, hero->name, ItemName(id));
     LogPush(line, 0);
     int32_t* field = FieldFor(*hero, ItemCategoryOf(id));
     if (*field != -1) Storehouse[MakeItemId(ItemCategoryOf(id), *field)] += 1;  // the worn one goes back

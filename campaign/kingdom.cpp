@@ -22,7 +22,7 @@ CampaignRecord& c = Campaign;
 
 void RunningBody() {
     RunOpening();
-    if (c.VisitStage != Visit::Shop) {
+    if (c.visitStage != Visit::Shop) {
         LogDraw(4, 140 + c.viewOffsetY, 1);
         LogDraw(4, 300 + c.viewOffsetY, 0);
         NewDayStep();
@@ -40,7 +40,7 @@ void RunningBody() {
 
     // The road stands still while the shop or the equip bar is open and
     // while the view is still sliding back.
-    if (c.VisitStage == Visit::Shop || c.VisitStage == Visit::EquipOpen) return;
+    if (c.visitStage == Visit::Shop || c.visitStage == Visit::EquipOpen) return;
     if (static_cast<int>(c.viewOffsetY) != 0) return;
     for (int i = 0; i < c.stepsPerFrame; ++i) {
         if (!NewsBannerShown()) RunFieldStep();
@@ -68,7 +68,7 @@ KingdomResult KingdomStep() {
     }
 
     NewsBannerStep();
-    if (c.VisitStage != Visit::Shop && c.storyStage >= 2) {
+    if (c.visitStage != Visit::Shop && c.storyStage >= 2) {
         GoldDisplay(50 - 1.15f * c.viewOffsetY, 4);
         HeroCountDisplay(400 + 0.8f * c.viewOffsetY, 4 - 0.4f * c.viewOffsetY);
     }

@@ -43,7 +43,7 @@ void NewsBannerStep() {
                 }
             }
             FillRect(0, 64, 480, 32, 10, 10, 10, 200, 0);
-            DrawTextSlot(p, 64, 2, 2, 0, NewsSlot, 255, 255, 255, 255, 0, 0);
+            DrawTextSlot(p + CentredTextX(NewsSlot, 0, 480, 2, 0), 64, 2, 2, 0, NewsSlot, 255, 255, 255, 255, 0, 0);
             // The prompt alternates between two pictures every 10 frames.
             DrawSprite(208, 128, 4, 4, 0, SystemSlot, 0xFFFFFFFFu, 16 * ((FrameCounter / 10) % 2 + 5), 0, 16, 16,
                        kBlendNormal, 0);
@@ -55,7 +55,8 @@ void NewsBannerStep() {
                 NewsBanner.state = BannerNone;
                 break;
             }
-            DrawTextSlot(0, 64, 2, 2, 0, NewsSlot, 255, 255, 255, static_cast<uint8_t>(NewsBanner.position), 0, 0);
+            DrawTextSlot(CentredTextX(NewsSlot, 0, 480, 2, 0), 64, 2, 2, 0, NewsSlot, 255, 255, 255,
+                         static_cast<uint8_t>(NewsBanner.position), 0, 0);
             break;
         default: break;
     }

@@ -6,6 +6,7 @@
 #include "campaign/campaign.h"
 #include "campaign/status_panel.h"
 #include "items/catalogue.h"
+#include "platform/language.h"
 #include "platform/buttons.h"
 #include "platform/frame_counter.h"
 #include "platform/graphics.h"
@@ -34,7 +35,7 @@ void SelectItem(int slot, int32_t id) {
     LogPush(line, 0);
     const ItemDef& item = ItemDefinition(id);
     if (item.price > 0) {
-        std::snprintf(line, sizeof line, "%dゴールド　%s"_sj, item.price, ItemDescription(id));
+        FormatText(line, sizeof line, "%dゴールド　%s"_sj, item.price, ItemDescription(id));
     } else {
         line[0] = 0;
     }
@@ -45,7 +46,7 @@ void SelectRecruit(int slot) {
     Shop.selectedSlot = slot;
     char line[kLineSize];
     LogPush("しょうにん：あたらしいゆうしゃのこうほですね！"_sj, 0);
-    std::snprintf(line, sizeof line, "しょうかいりょう%dゴールドになりやす！"_sj, Campaign.recruitFee);
+    FormatText(line, sizeof line, "しょうかいりょう%dゴールドになりやす！"_sj, Campaign.recruitFee);
     LogPush(line, 0);
 }
 
@@ -54,7 +55,7 @@ void Buy(int slot, int32_t id, float x, float y) {
     Campaign.gold -= ItemDefinition(id).price;
     LogPush("しょうにん：まいどあり～～～ッッ！！"_sj, 0);
     char line[kLineSize];
-    std::snprintf(line, sizeof line, "%sをかった！"_sj, ItemName(id));
+    FormatText(line, sizeof line, "%sをかった！"_sj, ItemName(id));
     LogPush(line, 0);
     Storehouse[id] += 1;
     ShopShelf[slot] = -1;

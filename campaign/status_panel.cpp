@@ -9,6 +9,7 @@
 #include "campaign/campaign.h"
 #include "items/catalogue.h"
 #include "items/stock.h"
+#include "platform/language.h"
 #include "platform/frame_counter.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
@@ -58,7 +59,7 @@ int KingFrame() {
     switch (pose) {
         case KingIdle: {
             timer += 1;
-            if (Field.FrontMonsterX <= 60) return 3 + (FrameCounter / 10) % 2;  // the enemy is at the castle
+            if (Field.frontMonsterX <= 60) return 3 + (FrameCounter / 10) % 2;  // the enemy is at the castle
             const int frame = kIdleFrames[(FrameCounter / 10) % 16];
             if (timer > 480) pose = KingDozing;
             return frame;
@@ -78,7 +79,7 @@ int KingFrame() {
         case KingDozing: {
             const int frame = kDozingFrames[(timer / 10) % 16];
             timer = (timer + 1) % 160;
-            if (Field.FrontMonsterX < 60) {  // he wakes
+            if (Field.frontMonsterX < 60) {  // he wakes
                 pose = KingIdle;
                 timer = 0;
             }
@@ -173,10 +174,10 @@ void HeroCard(float x, float y, int32_t slot) {
     FillRect(static_cast<int>(x + 4), static_cast<int>(y + 4), 176, 112, 10, 10, 100, 120, 0);
 
     char line[128];
-    std::snprintf(line, sizeof line, "%s：ＬＶ%d"_sj, hero->name, hero->level);
+    FormatText(line, sizeof line, "%s：ＬＶ%d"_sj, hero->name, hero->level);
     TextToSlot(HeroCardNameSlot, line);
     DrawTextSlot(x + 8, y + 8, 1, 1, 0, HeroCardNameSlot, 255, 255, 255, 255, 0, 0);
-    std::snprintf(line, sizeof line, "せいかく：%s"_sj,
+    FormatText(line, sizeof line, "せいかく：%s"_sj,
                   PersonalityName(EffectivePersonality(hero->personality, hero->helmet)));
     TextToSlot(HeroCardTemperamentSlot, line);
     DrawTextSlot(x + 8, y + 24, 1, 1, 0, HeroCardTemperamentSlot, 255, 255, 255, 255, 0, 0);

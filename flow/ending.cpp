@@ -9,6 +9,7 @@
 #include "flow/scene.h"
 #include "flow/screens.h"
 #include "items/catalogue.h"
+#include "platform/language.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/random.h"
@@ -68,20 +69,20 @@ void PrepareEnding() {
     char line[256];
     constexpr int s = EndingFirstLineSlot;
     TextToSlot(s + 0, "まおうをたおしたのは・・・"_sj);
-    std::snprintf(line, sizeof line, "ゆうしゃ%s！！"_sj, c.name);
+    FormatText(line, sizeof line, "ゆうしゃ%s！！"_sj, c.name);
     TextToSlot(s + 1, line);
     TextToSlot(s + 2, WornName(Helmet, c.helmet));
     TextToSlot(s + 3, WornName(Weapon, c.weapon));
     TextToSlot(s + 4, WornName(Armour, c.armour));
     TextToSlot(s + 5, WornName(Shield, c.shield));
-    std::snprintf(line, sizeof line, "レベル：%d　／　せいかく：%s→%s"_sj, c.level, PersonalityName(c.personality),
+    FormatText(line, sizeof line, "レベル：%d　／　せいかく：%s→%s"_sj, c.level, PersonalityName(c.personality),
                   PersonalityName(EffectivePersonality(c.personality, c.helmet)));
     TextToSlot(s + 6, line);
-    std::snprintf(line, sizeof line, "こうげき：%d→%d　／　ぼうぎょ：%d→%d"_sj, c.attack, c.effAttack, c.defence,
+    FormatText(line, sizeof line, "こうげき：%d→%d　／　ぼうぎょ：%d→%d"_sj, c.attack, c.effAttack, c.defence,
                   c.effDefence);
     TextToSlot(s + 7, line);
     if (c.effSpeed < 0) c.effSpeed = 0;
-    std::snprintf(line, sizeof line, "すばやさ：%d→%d　／　まりょく：%d→%d"_sj, c.speed, c.effSpeed, c.magic, c.effMagic);
+    FormatText(line, sizeof line, "すばやさ：%d→%d　／　まりょく：%d→%d"_sj, c.speed, c.effSpeed, c.magic, c.effMagic);
     TextToSlot(s + 8, line);
     ending.scroll = 0;
     ending.stage = 1;

@@ -5,6 +5,7 @@
 #include "platform/buttons.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
+#include "platform/language.h"
 #include "platform/sjis.h"
 #include "platform/sprite.h"
 #include "platform/state_hash.h"
@@ -52,6 +53,8 @@ bool OptionsStep() {
         TextToSlot(s + 3, "ニュース：　　ＯＮ"_sj);
         TextToSlot(s + 4, "ログ：ごちゃごちゃ"_sj);
         TextToSlot(s + 5, "ログ：　　あっさり"_sj);
+        // The language row names the language in use, in that language.
+        TextToSlot(OptionsLanguageSlot, "ことば：にほんご"_sj);
         optionsStage = 1;
     }
     DrawTextSlot(16, 48, 2, 2, 0, OptionsTitleSlot, 255, 255, 255, 255, 0, 0);
@@ -67,6 +70,15 @@ bool OptionsStep() {
         // The switch flips on every step whose press flag is set: a long
         // press flips it back and forth. What is drawn shows the old value.
         if (p.pressed && 64 < p.x && p.x < 320 && y < p.y && p.y < y + 36) f = static_cast<uint8_t>(1 - f);
+    }
+    // Below the three switches, the language: a click (not a press, which
+    // repeats while held) switches at once, and the screen's texts are
+    // prepared again in the other language on the next step.
+    FillRect(64, kOptionsLanguageY, 256, 36, 10, 150, 150, 100, 0);
+    DrawTextSlot(72, static_cast<float>(kOptionsLanguageY + 2), 2, 2, 0, OptionsLanguageSlot, 255, 255, 255, 255, 0, 0);
+    if (p.released && 64 < p.x && p.x < 320 && kOptionsLanguageY < p.y && p.y < kOptionsLanguageY + 36) {
+        SetLanguage(CurrentLanguage() == Language::Japanese ? Language::English : Language::Japanese);
+        optionsStage = 0;
     }
     if (IconButton(kOptionsBackX, kOptionsBackY, IconBack)) {
         optionsStage = 0;

@@ -3,6 +3,7 @@
 #include "campaign/campaign.h"
 #include "campaign/kingdom.h"
 #include "flow/screens.h"
+#include "platform/language.h"
 #include "platform/buttons.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
@@ -146,9 +147,7 @@ void GameStep() {
     if (!firstStepDone) {
         firstStepDone = true;
         Scene = SceneId::Boot;
-        OptionFlags.sound = 1;
-        OptionFlags.news = 1;
-        OptionFlags.briefLog = 1;
+        OptionFlags = OptionFlagsRecord::Defaults();
     }
     RunScene();
     DrawClickRipple();
@@ -215,6 +214,7 @@ constexpr RunModule kRunModules[] = {
 }  // namespace
 
 void ResetRun() {
+    SetLanguage(Language::Japanese);  // the game's own, until the shell asks for another
     for (const RunModule& m : kRunModules) {
         if (m.reset) m.reset();
     }

@@ -26,6 +26,8 @@ inline constexpr int kPauseMenuRowPitch = 64;
 inline constexpr int kPauseMenuRowHeight = 36;
 inline constexpr float kOptionsBackX = 416;
 inline constexpr float kOptionsBackY = 224;
+// The language row, below the three switches (96, 144, 192).
+inline constexpr int kOptionsLanguageY = 240;
 
 // Ending and staff picture: true on the step their fade-out completes.
 bool EndingStep();

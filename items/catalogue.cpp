@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/language.h"
 #include "platform/graphics.h"
 #include "platform/sjis.h"
 #include "platform/sprite.h"
@@ -143,7 +144,7 @@ void FormatItemLine(int32_t id, const char* const formats[4], char* line, size_t
         if (numbers[i] <= 0) continue;
         char previous[256];
         std::snprintf(previous, sizeof previous, "%s", line);
-        std::snprintf(line, size, formats[i], previous, numbers[i]);
+        FormatText(line, size, formats[i], previous, numbers[i]);
     }
 }
 

@@ -129,42 +129,44 @@ inline void BlendLineSse2(uint32_t* dst, const uint32_t* line, int count) {
 // BlendLineSse2 eight pixels at a time: the unpacking, shuffles and packing
 // work within each 128-bit half, so every pixel meets the same arithmetic.
 template <BlendMode M>
-QUORVATH_AVX2 inline void BlendLineAvx2(uint32_t* dst, const uint32_t* line, int count) {
+QUORVATH_AVX2 inline void BlendLineAvx2(uint32_t* dst, const uint32_t* line, int count, int rows, int stride) {
     const __m256i zero = _mm256_setzero_si256(), c255 = _mm256_set1_epi16(255);
     const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + i));
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-        __m256i out;
-        if constexpr (M == BlendMode::Add) {
-            out = _mm256_adds_epu8(d, s);
-        } else {
-            const __m256i sLo = _mm256_unpacklo_epi8(s, zero), sHi = _mm256_unpackhi_epi8(s, zero);
-            const __m256i dLo = _mm256_unpacklo_epi8(d, zero), dHi = _mm256_unpackhi_epi8(d, zero);
-            __m256i lo, hi;
-            if constexpr (M == BlendMode::Normal) {
-                const __m256i aLo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sLo, 0xFF), 0xFF);
-                const __m256i aHi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sHi, 0xFF), 0xFF);
-                lo = _mm256_add_epi16(_mm256_mullo_epi16(sLo, aLo), _mm256_mullo_epi16(dLo, _mm256_sub_epi16(c255, aLo)));
-                hi = _mm256_add_epi16(_mm256_mullo_epi16(sHi, aHi), _mm256_mullo_epi16(dHi, _mm256_sub_epi16(c255, aHi)));
+    for (int r = 0; r < rows; ++r, dst += stride) {
+        int i = 0;
+        for (; i + 8 <= count; i += 8) {
+            const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + i));
+            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+            __m256i out;
+            if constexpr (M == BlendMode::Add) {
+                out = _mm256_adds_epu8(d, s);
             } else {
-                lo = _mm256_mullo_epi16(dLo, sLo);
-                hi = _mm256_mullo_epi16(dHi, sHi);
+                const __m256i sLo = _mm256_unpacklo_epi8(s, zero), sHi = _mm256_unpackhi_epi8(s, zero);
+                const __m256i dLo = _mm256_unpacklo_epi8(d, zero), dHi = _mm256_unpackhi_epi8(d, zero);
+                __m256i lo, hi;
+                if constexpr (M == BlendMode::Normal) {
+                    const __m256i aLo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sLo, 0xFF), 0xFF);
+                    const __m256i aHi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sHi, 0xFF), 0xFF);
+                    lo = _mm256_add_epi16(_mm256_mullo_epi16(sLo, aLo), _mm256_mullo_epi16(dLo, _mm256_sub_epi16(c255, aLo)));
+                    hi = _mm256_add_epi16(_mm256_mullo_epi16(sHi, aHi), _mm256_mullo_epi16(dHi, _mm256_sub_epi16(c255, aHi)));
+                } else {
+                    lo = _mm256_mullo_epi16(dLo, sLo);
+                    hi = _mm256_mullo_epi16(dHi, sHi);
+                }
+                lo = _mm256_srli_epi16(_mm256_add_epi16(lo, c255), 8);
+                hi = _mm256_srli_epi16(_mm256_add_epi16(hi, c255), 8);
+                out = _mm256_packus_epi16(lo, hi);
+                if constexpr (M == BlendMode::Normal) {
+                    const __m256i leave = _mm256_cmpeq_epi32(_mm256_and_si256(s, alpha), zero);
+                    out = _mm256_blendv_epi8(_mm256_or_si256(out, alpha), d, leave);
+                } else {
+                    out = _mm256_or_si256(out, _mm256_andnot_si256(s, alpha));
+                }
             }
-            lo = _mm256_srli_epi16(_mm256_add_epi16(lo, c255), 8);
-            hi = _mm256_srli_epi16(_mm256_add_epi16(hi, c255), 8);
-            out = _mm256_packus_epi16(lo, hi);
-            if constexpr (M == BlendMode::Normal) {
-                const __m256i leave = _mm256_cmpeq_epi32(_mm256_and_si256(s, alpha), zero);
-                out = _mm256_blendv_epi8(_mm256_or_si256(out, alpha), d, leave);
-            } else {
-                out = _mm256_or_si256(out, _mm256_andnot_si256(s, alpha));
-            }
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
         }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
+        BlendLineSse2<M>(dst + i, line + i, count - i);
     }
-    BlendLineSse2<M>(dst + i, line + i, count - i);
 }
 #endif
 
@@ -266,69 +268,97 @@ inline void BlendOneWordSse2(uint32_t* dst, uint32_t word, int count) {
 #endif
 
 #if defined(QUORVATH_AVX2_KERNELS)
-QUORVATH_AVX2 inline void CutOutLineAvx2(uint32_t* dst, const uint32_t* line, int count) {
+QUORVATH_AVX2 inline void CutOutLineAvx2(uint32_t* dst, const uint32_t* line, int count, int rows, int stride) {
     const __m256i zero = _mm256_setzero_si256(), alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + i));
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-        const __m256i keep = _mm256_cmpeq_epi32(_mm256_and_si256(s, alpha), zero);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_blendv_epi8(s, d, keep));
+    for (int r = 0; r < rows; ++r, dst += stride) {
+        int i = 0;
+        for (; i + 8 <= count; i += 8) {
+            const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + i));
+            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+            const __m256i keep = _mm256_cmpeq_epi32(_mm256_and_si256(s, alpha), zero);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_blendv_epi8(s, d, keep));
+        }
+        CutOutLineSse2(dst + i, line + i, count - i);
     }
-    CutOutLineSse2(dst + i, line + i, count - i);
 }
 
-QUORVATH_AVX2 inline void BlendOneWordAvx2(uint32_t* dst, uint32_t word, int count) {
+// The same, with the channels left in their words instead of unpacked:
+// blue and red are the low bytes of the 16-bit halves, green and alpha
+// (shifted down) the high ones, each multiplied and added in 16 bits as
+// before, and the four results taken back with one byte blend. The alpha
+// lane is multiplied by 0 and given 0xFF00, which makes it 255 as the
+// drawn pixel's alpha is.
+QUORVATH_AVX2 inline void BlendOneWordAvx2(uint32_t* dst, uint32_t word, int count, int rows, int stride) {
     const uint32_t a = word >> 24;
     if (a == 0) return;
-    const __m256i zero = _mm256_setzero_si256(), alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m256i s = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(word)), zero);
-    const __m256i share =
-        _mm256_add_epi16(_mm256_mullo_epi16(s, _mm256_set1_epi16(static_cast<short>(a))), _mm256_set1_epi16(255));
-    const __m256i rest = _mm256_set1_epi16(static_cast<short>(255 - a));
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-        const __m256i lo =
-            _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), rest), share), 8);
-        const __m256i hi =
-            _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), rest), share), 8);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), alpha));
+    const auto channel = [word](int shift) { return static_cast<short>((word >> shift) & 0xFF); };
+    const short rest = static_cast<short>(255 - a), times = static_cast<short>(a);
+    // (s a + 255) for blue and red, green and alpha.
+    const __m256i shareEven = _mm256_set1_epi32(static_cast<int>(uint32_t(channel(16) * times + 255) << 16 |
+                                                                 uint32_t(channel(0) * times + 255)));
+    const __m256i shareOdd = _mm256_set1_epi32(static_cast<int>(0xFF00u << 16 | uint32_t(channel(8) * times + 255)));
+    const __m256i restEven = _mm256_set1_epi16(rest);
+    const __m256i restOdd = _mm256_set1_epi32(static_cast<int>(static_cast<uint16_t>(rest)));  // alpha times 0
+    const __m256i lowBytes = _mm256_set1_epi32(0x00FF00FF), highBytes = _mm256_set1_epi32(static_cast<int>(0xFF00FF00u));
+    for (int r = 0; r < rows; ++r, dst += stride) {
+        int i = 0;
+        for (; i + 8 <= count; i += 8) {
+            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+            const __m256i even = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(d, lowBytes), restEven), shareEven);
+            const __m256i odd = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(d, 8), restOdd), shareOdd);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                                _mm256_blendv_epi8(_mm256_srli_epi16(even, 8), odd, highBytes));
+        }
+        BlendOneWordSse2(dst + i, word, count - i);
     }
-    BlendOneWordSse2(dst + i, word, count - i);
 }
 #endif
 
-inline void CutOutLine(uint32_t* dst, const uint32_t* line, int count) {
+// The line over `rows` rows of the frame, `stride` words apart, from dst
+// on: one dispatch for all the screen rows that show the same texel row.
+inline void CutOutLines(uint32_t* dst, int stride, int rows, const uint32_t* line, int count) {
 #if defined(QUORVATH_AVX2_KERNELS)
-    if (CpuHasAvx2()) return CutOutLineAvx2(dst, line, count);
+    if (CpuHasAvx2()) return CutOutLineAvx2(dst, line, count, rows, stride);
 #endif
+    for (int r = 0; r < rows; ++r, dst += stride) {
 #if defined(__SSE2__)
-    CutOutLineSse2(dst, line, count);
+        CutOutLineSse2(dst, line, count);
 #else
-    CutOutLinePortable(dst, line, count);
+        CutOutLinePortable(dst, line, count);
 #endif
+    }
 }
 
-inline void BlendOneWord(uint32_t* dst, uint32_t word, int count) {
+inline void BlendOneWordLines(uint32_t* dst, int stride, int rows, uint32_t word, int count) {
 #if defined(QUORVATH_AVX2_KERNELS)
-    if (CpuHasAvx2()) return BlendOneWordAvx2(dst, word, count);
+    if (CpuHasAvx2()) return BlendOneWordAvx2(dst, word, count, rows, stride);
 #endif
+    for (int r = 0; r < rows; ++r, dst += stride) {
 #if defined(__SSE2__)
-    BlendOneWordSse2(dst, word, count);
+        BlendOneWordSse2(dst, word, count);
 #else
-    BlendOneWordPortable(dst, word, count);
+        BlendOneWordPortable(dst, word, count);
 #endif
+    }
 }
 
 template <BlendMode M>
-inline void BlendLine(uint32_t* dst, const uint32_t* line, int count) {
+inline void BlendLines(uint32_t* dst, int stride, int rows, const uint32_t* line, int count) {
 #if defined(QUORVATH_AVX2_KERNELS)
-    if (CpuHasAvx2()) return BlendLineAvx2<M>(dst, line, count);
+    if (CpuHasAvx2()) return BlendLineAvx2<M>(dst, line, count, rows, stride);
 #endif
+    for (int r = 0; r < rows; ++r, dst += stride) {
 #if defined(__SSE2__)
-    BlendLineSse2<M>(dst, line, count);
+        BlendLineSse2<M>(dst, line, count);
 #else
-    BlendLinePortable<M>(dst, line, count);
+        BlendLinePortable<M>(dst, line, count);
 #endif
+    }
+}
+
+inline void CutOutLine(uint32_t* dst, const uint32_t* line, int count) { CutOutLines(dst, 0, 1, line, count); }
+inline void BlendOneWord(uint32_t* dst, uint32_t word, int count) { BlendOneWordLines(dst, 0, 1, word, count); }
+template <BlendMode M>
+inline void BlendLine(uint32_t* dst, const uint32_t* line, int count) {
+    BlendLines<M>(dst, 0, 1, line, count);
 }

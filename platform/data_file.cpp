@@ -97,11 +97,20 @@ bool ReadAll(int fd, uint8_t* buffer, size_t capacity, size_t* size, bool* overf
 
 void SetDataFolder(const std::string& folder) { dataFolder = folder; }
 
+std::filesystem::path Utf8Path(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string Utf8String(const std::filesystem::path& path) {
+    const std::u8string utf8 = path.u8string();
+    return std::string(utf8.begin(), utf8.end());
+}
+
 std::string DataPath(const char* path) {
     if (!path) return {};
-    const std::filesystem::path p(path);
+    const std::filesystem::path p = Utf8Path(path);
     if (dataFolder.empty() || p.is_absolute()) return path;
-    return (std::filesystem::path(dataFolder) / p).string();
+    return Utf8String(Utf8Path(dataFolder) / p);
 }
 
 bool ReadRegularFileInto(const char* path, uint8_t* buffer, size_t capacity, size_t* size, std::string* reason) {
@@ -150,7 +159,7 @@ bool ReadRegularFile(const char* path, size_t maxBytes, std::vector<uint8_t>* by
 
 void NameUnplayable(const char* kind, const std::string& file, const char* reason) {
     std::error_code error;
-    const std::filesystem::path path = std::filesystem::absolute(file, error);
-    std::fprintf(stderr, "quorvath: the %s %s in %s is not played: %s\n", kind,
-                 path.filename().string().c_str(), path.parent_path().string().c_str(), reason);
+    const std::filesystem::path path = std::filesystem::absolute(Utf8Path(file), error);
+    std::fprintf(stderr, "quorvath: the %s %s in %s is not played: %s\n", kind, Utf8String(path.filename()).c_str(),
+                 Utf8String(path.parent_path()).c_str(), reason);
 }

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,12 @@ void SetDataFolder(const std::string& folder);
 // Where a data file is read from: a relative path inside the data folder,
 // an absolute one as it is.
 std::string DataPath(const char* path);
+
+// Paths are UTF-8 strings (the data folder is SDL's). These turn one into
+// the system's own path and back: a path's plain narrow form is UTF-8 on
+// Linux but not on Windows, where it would lose every letter outside ASCII.
+std::filesystem::path Utf8Path(const std::string& utf8);
+std::string Utf8String(const std::filesystem::path& path);
 
 // Reads the whole file at `path` (taken as it is, not through the data
 // folder) into *bytes. False, with a short reason, when it is missing

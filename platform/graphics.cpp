@@ -72,12 +72,12 @@ struct LoadReport {
 };
 
 void NoteFailure(LoadReport& report, const char* path, const std::string& why) {
-    const std::filesystem::path file(DataPath(path));
+    const std::filesystem::path file = Utf8Path(DataPath(path));
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::absolute(file, error).parent_path();
     std::string reason = why;
     if (why == "missing" && !std::filesystem::is_directory(folder, error)) reason += " (there is no such folder)";
-    report.lines += "\n" + file.filename().string() + " in " + folder.string() + ": " + reason;
+    report.lines += "\n" + Utf8String(file.filename()) + " in " + Utf8String(folder) + ": " + reason;
 }
 
 void ShowReport(const LoadReport& report) {

@@ -24,7 +24,7 @@ enum TextureSlot : int {
     LogoSlot = 7,        // texture/logo.bmp
     MonsterSlot = 8,     // texture/enemy.bmp
     EffectSlot = 9,      // texture/effect.bmp: sparks, bolts, shots, the click ripple, fireworks
-    // Slot 10 is never filled.
+    LatinGlyphSlot = 10, // texture/latin.bmp: the half-width Latin glyphs, read when English is first used
     FirstHeroPictureSlot = 11,  // 11 to 15 start blank and receive the heroes' own pictures
     LastHeroPictureSlot = 15,
     StaffSlot = 16,      // texture/staff.bmp

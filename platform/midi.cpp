@@ -248,13 +248,15 @@ bool MeasureMidiPiece(const uint8_t* file, size_t size, MidiPieceMeasure* out) {
             uint32_t length = 0;
             ReadVarLen(file, next->end, &value, &length);
             tempo = double(uint32_t(file[value]) << 16 | uint32_t(file[value + 1]) << 8 | file[value + 2]);
-        } else if (status != 0xFF) {
+        }
+        // Every event costs the player its time, a meta event's too.
+        if (!endOfTrack) {
             ++out->events;
             eventWindow.Add(microseconds);
-            if ((status & 0xF0) == 0x90 && file[data + 1] != 0) {
-                ++out->notes;
-                noteWindow.Add(microseconds);
-            }
+        }
+        if ((status & 0xF0) == 0x90 && file[data + 1] != 0) {
+            ++out->notes;
+            noteWindow.Add(microseconds);
         }
         next->at += bytes;
         if (endOfTrack) next->done = true;
@@ -289,4 +291,3 @@ const char* RefuseMidiPiece(const uint8_t* file, size_t size, bool looping, char
     }
     return nullptr;
 }
-

@@ -25,7 +25,7 @@ size_t MendMidiFile(uint8_t* file, size_t size);
 struct MidiPieceMeasure {
     double seconds = 0;
     int notes = 0;
-    int events = 0;         // channel and system exclusive events, notes among them
+    int events = 0;         // every event but the ends of tracks, notes among them
     int densestNotes = 0;   // in any one second
     int densestEvents = 0;  // in any one second
 };

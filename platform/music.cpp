@@ -35,9 +35,7 @@ void NameOnce(const std::string& file, const char* reason) {
     ++namedCount;
     // Without the sound folder that has been said once for all.
     std::error_code error;
-    if (std::string(reason) == "missing" &&
-        !std::filesystem::is_directory(std::filesystem::path(file).parent_path(), error))
-        return;
+    if (std::string(reason) == "missing" && !std::filesystem::is_directory(Utf8Path(file).parent_path(), error)) return;
     NameUnplayable("tune", file, reason);
 }
 

@@ -99,11 +99,11 @@ void LoadAllSounds() {
     // with the folder in full, since it is looked for in the data folder.
     std::error_code error;
     const std::filesystem::path folder =
-        std::filesystem::absolute(std::filesystem::path(DataPath(kSoundFiles[0].path)).parent_path(), error);
+        std::filesystem::absolute(Utf8Path(DataPath(kSoundFiles[0].path)).parent_path(), error);
     const bool there = std::filesystem::is_directory(folder, error);
     if (!there)
         std::fprintf(stderr, "quorvath: there is no sound folder %s: the game plays without sound effects and music\n",
-                     folder.string().c_str());
+                     Utf8String(folder).c_str());
     // Each file of a folder that is not there is not named again.
     reportMissing = there;
     for (const SlotFile& f : kSoundFiles) LoadSound(f.path, f.slot);

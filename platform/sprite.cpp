@@ -102,18 +102,26 @@ void Finish(Line& line) {
     if (line.first <= line.last) line.kind = KindOf<M>(line.words + line.first, line.last - line.first + 1, false);
 }
 
+// The line onto `rows` rows of the frame from `row` on, which all show it.
 template <Mode M>
-inline void DrawLine(uint32_t* row, const Line& line) {
+inline void DrawLines(uint32_t* row, int rows, const Line& line) {
     if (line.first > line.last) return;
     uint32_t* to = row + line.first;
     const uint32_t* from = line.words + line.first;
     const int count = line.last - line.first + 1;
     switch (line.kind) {
-        case LineKind::Opaque: std::memcpy(to, from, sizeof(uint32_t) * count); break;
-        case LineKind::CutOut: CutOutLine(to, from, count); break;
-        case LineKind::OneWord: BlendOneWord(to, *from, count); break;
-        case LineKind::Blended: BlendLine<M>(to, from, count); break;
+        case LineKind::Opaque:
+            for (int r = 0; r < rows; ++r) std::memcpy(to + r * kScreenWidth, from, sizeof(uint32_t) * count);
+            break;
+        case LineKind::CutOut: CutOutLines(to, kScreenWidth, rows, from, count); break;
+        case LineKind::OneWord: BlendOneWordLines(to, kScreenWidth, rows, *from, count); break;
+        case LineKind::Blended: BlendLines<M>(to, kScreenWidth, rows, from, count); break;
     }
+}
+
+template <Mode M>
+inline void DrawLine(uint32_t* row, const Line& line) {
+    DrawLines<M>(row, 1, line);
 }
 
 // floor() as an int, inline: without SSE4.1 std::floor is a library call,
@@ -246,6 +254,65 @@ inline void TintLine(uint32_t* to, const uint32_t* texels, int count, const Tint
     for (; i < count; ++i) to[i] = TintedWord<Mode::Normal>(texels[i], t);
 }
 
+#if defined(QUORVATH_AVX2_KERNELS)
+// TexelIndices' arithmetic four pixels at a time: the same IEEE operations
+// (a multiplication and an addition, never fused), the same floor, and the
+// clamp and the wrap on whole registers.
+QUORVATH_AVX2 int TexelIndicesAvx2(int* out, int first, int count, int origin, double corner, double step, int lo,
+                                   int hi) {
+    const __m256d o = _mm256_set1_pd(origin), c = _mm256_set1_pd(corner), s = _mm256_set1_pd(step);
+    const __m256d half = _mm256_set1_pd(0.5);
+    const __m128i low = _mm_set1_epi32(lo), high = _mm_set1_epi32(hi), mask = _mm_set1_epi32(kTexMask);
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i p = _mm_add_epi32(_mm_set1_epi32(first + i), _mm_setr_epi32(0, 1, 2, 3));
+        const __m256d centre = _mm256_add_pd(_mm256_cvtepi32_pd(p), half);
+        const __m256d v = _mm256_add_pd(o, _mm256_mul_pd(_mm256_sub_pd(centre, c), s));
+        const __m128i toward = _mm256_cvttpd_epi32(v);
+        // Minus one where that lies above v: the 64-bit masks narrowed to 32.
+        const __m256d above = _mm256_cmp_pd(_mm256_cvtepi32_pd(toward), v, _CMP_GT_OQ);
+        const __m128i narrowed = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
+            _mm256_castpd_si256(above), _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
+        const __m128i floors = _mm_add_epi32(toward, narrowed);
+        const __m128i kept = _mm_min_epi32(_mm_max_epi32(floors, low), high);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_and_si128(kept, mask));
+    }
+    return i;
+}
+#endif
+
+// The texel column (or row) that each of count pixels from `first` shows:
+// FloorToInt(origin + (Centre(p) - corner) * step), kept inside lo..hi and
+// wrapped into the slot. The same double arithmetic, four or two pixels at
+// a time where AVX2 or SSE2 is there (the pixels are covered ones, so every
+// value lies near lo..hi, well inside an int). A rectangle one texel across
+// (a filled rectangle, a fade) shows that texel everywhere.
+void TexelIndices(int* out, int first, int count, int origin, double corner, double step, int lo, int hi) {
+    if (lo == hi) {
+        std::fill_n(out, count, lo & kTexMask);
+        return;
+    }
+    int i = 0;
+#if defined(QUORVATH_AVX2_KERNELS)
+    if (CpuHasAvx2()) i = TexelIndicesAvx2(out, first, count, origin, corner, step, lo, hi);
+#endif
+    const int vectorDone = i;
+#if defined(__SSE2__)
+    const __m128d o = _mm_set1_pd(origin), c = _mm_set1_pd(corner), s = _mm_set1_pd(step), half = _mm_set1_pd(0.5);
+    for (; i + 2 <= count; i += 2) {
+        const __m128d centre = _mm_add_pd(_mm_cvtepi32_pd(_mm_setr_epi32(first + i, first + i + 1, 0, 0)), half);
+        const __m128d v = _mm_add_pd(o, _mm_mul_pd(_mm_sub_pd(centre, c), s));
+        const __m128i toward = _mm_cvttpd_epi32(v);  // toward zero, in the low two lanes
+        // Minus one where that lies above v: the 64-bit masks' low halves.
+        const __m128i above = _mm_castpd_si128(_mm_cmpgt_pd(_mm_cvtepi32_pd(toward), v));
+        const __m128i floors = _mm_add_epi32(toward, _mm_shuffle_epi32(above, _MM_SHUFFLE(3, 3, 2, 0)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), floors);
+    }
+#endif
+    for (; i < count; ++i) out[i] = FloorToInt(origin + (Centre(first + i) - corner) * step);
+    for (i = vectorDone; i < count; ++i) out[i] = std::clamp(out[i], lo, hi) & kTexMask;
+}
+
 template <Mode M>
 void DrawAxisAligned(const Quad& q, const uint32_t* tex, const Tint& tint, int srcX, int srcY, int srcW,
                      int srcH, bool bilinear, const Clip& clip) {
@@ -282,11 +349,13 @@ void DrawAxisAligned(const Quad& q, const uint32_t* tex, const Tint& tint, int s
     // Neighbouring screen columns that show the same texel column form a run
     // (a texel is two or more pixels wide), and neighbouring rows that show
     // the same texel row share its line: each texel is read and tinted once.
+    int columns[kScreenWidth], rows[kScreenHeight];
+    TexelIndices(columns, x0, x1 - x0 + 1, srcX, q.x[0], du, srcX, srcX + srcW - 1);
+    TexelIndices(rows, y0, y1 - y0 + 1, srcY, q.y[0], dv, srcY, srcY + srcH - 1);
     TexelRun runs[kScreenWidth];
     int runCount = 0;
     for (int px = x0; px <= x1; ++px) {
-        const int u = FloorToInt(srcX + (Centre(px) - q.x[0]) * du);
-        const int column = std::clamp(u, srcX, srcX + srcW - 1) & kTexMask;
+        const int column = columns[px - x0];
         if (runCount > 0 && runs[runCount - 1].column == column) {
             ++runs[runCount - 1].last;
         } else {
@@ -300,20 +369,20 @@ void DrawAxisAligned(const Quad& q, const uint32_t* tex, const Tint& tint, int s
     for (int i = 1; i < runCount; ++i) consecutive &= runs[i].column == runs[0].column + i;
     const int evenWidth = EvenRunWidth(runs, runCount);
     const bool untinted = M == Mode::Normal && (tint.a & tint.r & tint.g & tint.b) == 255;
-    uint32_t runWords[kScreenWidth];
+    uint32_t tinted[kScreenWidth];
+    const uint32_t* runWords = tinted;  // the row's word for each run
     int texelRow = -1;
     for (int py = y0; py <= y1; ++py) {
-        const int v = FloorToInt(srcY + (Centre(py) - q.y[0]) * dv);
-        const int rowOfTexels = std::clamp(v, srcY, srcY + srcH - 1) & kTexMask;
+        const int rowOfTexels = rows[py - y0];
         if (rowOfTexels != texelRow) {
             texelRow = rowOfTexels;
             const uint32_t* texels = tex + texelRow * kTextureSize;
             if (untinted && consecutive) {
-                std::memcpy(runWords, texels + runs[0].column, sizeof(uint32_t) * runCount);
+                runWords = texels + runs[0].column;  // the texels as they lie
             } else if (M == Mode::Normal && consecutive) {
-                TintLine(runWords, texels + runs[0].column, runCount, tint);
+                TintLine(tinted, texels + runs[0].column, runCount, tint);
             } else {
-                for (int i = 0; i < runCount; ++i) runWords[i] = TintedWord<M>(texels[runs[i].column], tint);
+                for (int i = 0; i < runCount; ++i) tinted[i] = TintedWord<M>(texels[runs[i].column], tint);
             }
             // The line's transparent ends are whole runs, and what its
             // blending comes down to is seen in its runs' words: both are
@@ -330,7 +399,11 @@ void DrawAxisAligned(const Quad& q, const uint32_t* tex, const Tint& tint, int s
                 line.kind = KindOf<M>(runWords + first, last - first + 1, first == last);
             }
         }
-        DrawLine<M>(fb + py * kScreenWidth, line);
+        // The rows below that show the same texel row take the same line.
+        int rowsOfLine = 1;
+        while (py + rowsOfLine <= y1 && rows[py + rowsOfLine - y0] == texelRow) ++rowsOfLine;
+        DrawLines<M>(fb + py * kScreenWidth, rowsOfLine, line);
+        py += rowsOfLine - 1;
     }
 }
 
@@ -448,27 +521,14 @@ struct FixedSteps {
     unsigned uSpan, vSpan;  // the texel rectangle: uFirst .. uFirst + uSpan, likewise v
 };
 
-// One line word onto one pixel; in normal blending an opaque word is
-// simply taken and a transparent one leaves the pixel.
-template <Mode M>
-inline void Put(uint32_t& dst, uint32_t word) {
-    if (M == Mode::Normal) {
-        const uint32_t a = word >> 24;
-        if (a == 255) dst = word;
-        else if (a != 0) dst = BlendWord<M>(dst, word);
-    } else {
-        dst = BlendWord<M>(dst, word);
-    }
-}
-
-// Draws the texels of pixels px..last of the row from the stepped
+// Lays out the tinted texels of pixels px..last of the row from the stepped
 // coordinates, up to the first pixel whose coordinates lie too near a
-// texel's edge to be trusted (or outside the texel rectangle, or, untinted,
-// whose texel is partly transparent); returns that pixel (last + 1 when there is none). The
-// steps themselves are left where they were.
+// texel's edge to be trusted (or outside the texel rectangle); returns that
+// pixel (last + 1 when there is none). The steps themselves are left where
+// they were.
 // Kept out of line: on its own the loop keeps all it needs in registers.
 template <Mode M, bool Untinted>
-[[gnu::noinline]] int StepTexels(const FixedSteps& steps, const uint32_t* tex, const Tint& tint, uint32_t* row, int px, int last) {
+[[gnu::noinline]] int StepTexels(const FixedSteps& steps, const uint32_t* tex, const Tint& tint, uint32_t* words, int px, int last) {
     int64_t u = steps.u, v = steps.v;
     const int64_t du = steps.du, dv = steps.dv;
     const uint32_t slack = steps.slack, clear = steps.clear;
@@ -481,18 +541,15 @@ template <Mode M, bool Untinted>
         if (static_cast<unsigned>(iu - steps.uFirst) > steps.uSpan || static_cast<unsigned>(iv - steps.vFirst) > steps.vSpan)
             break;
         const int at = (iv & kTexMask) * kTextureSize + (iu & kTexMask);
-        if (Untinted) {  // the colour-keyed pictures: opaque or transparent texels
-            word = tex[at];
-            const uint32_t a = word >> 24;
-            if (a == 255) row[px] = word;
-            else if (a != 0) break;  // blended, like any other pixel left to the caller
+        if (Untinted) {  // the texel is the word
+            words[px] = tex[at];
             continue;
         }
         if (at != shown) {  // a wide texel is tinted once for its stretch
             shown = at;
             word = TintedWord<M>(tex[at], tint);
         }
-        Put<M>(row[px], word);
+        words[px] = word;
     }
     return px;
 }
@@ -576,21 +633,26 @@ void DrawTriangle(const double* tx, const double* ty, const Quad& q, const uint3
                              static_cast<unsigned>(srcW - 1), static_cast<unsigned>(srcH - 1)};
             for (int px = first; px <= last;) {
                 if (steppable) {
-                    const int next = untinted ? StepTexels<M, true>(steps, tex, tint, row, px, last)
-                                              : StepTexels<M, false>(steps, tex, tint, row, px, last);
+                    const int next = untinted ? StepTexels<M, true>(steps, tex, tint, line.words, px, last)
+                                              : StepTexels<M, false>(steps, tex, tint, line.words, px, last);
                     steps.u += (next - px) * fixedDu;
                     steps.v += (next - px) * fixedDv;
                     px = next;
                     if (px > last) break;
                 }
-                // Left to the rules: computed afresh, clamped, blended.
+                // Left to the rules: computed afresh and clamped.
                 int iu, iv;
                 NearestTexel(m, Centre(px), sy, &iu, &iv);
-                Put<M>(row[px], TintedWord<M>(tex[(iv & kTexMask) * kTextureSize + (iu & kTexMask)], tint));
+                line.words[px] = TintedWord<M>(tex[(iv & kTexMask) * kTextureSize + (iu & kTexMask)], tint);
                 ++px;
                 steps.u += fixedDu;
                 steps.v += fixedDv;
             }
+            // The row's words blended in one pass, as every pixel's own would be.
+            line.first = first;
+            line.last = last;
+            Finish<M>(line);
+            DrawLine<M>(row, line);
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "platform/backend/fonts.h"
 #include "platform/glyph_table.h"
 #include "platform/graphics.h"
+#include "platform/language.h"
 #include "platform/redraw.h"
 #include "platform/sprite.h"
 #include "platform/state_hash.h"
@@ -16,7 +17,7 @@ namespace {
 constexpr int kWorkingBufferSize = 256;  // 255 bytes of text and the NUL
 constexpr int kCopiedWords = 64;         // the count and glyphs 1..63
 constexpr int kGlyphCell = 16;
-constexpr int kGlyphAdvance = 13;        // narrower than the cell: glyphs sit close
+constexpr int kGlyphAdvance = kGlyphAdvanceTexels;  // narrower than the cell: glyphs sit close
 
 // The two-byte character of every glyph; the 16 places after the drawn
 // glyphs hold two ASCII blanks, which never survive the widening.
@@ -130,8 +131,28 @@ int GlyphOf(uint8_t lead, uint8_t trail) {
     return -1;
 }
 
+// English: no widening, ASCII becomes half-width glyphs and any two-byte
+// character its Japanese glyph; the count is what was written.
+static int EnglishToSlot(int32_t* words, const char* text) {
+    int written = 0;
+    for (const char* p = text; *p != 0 && written < kTextSlotWords - 1;) {
+        const uint8_t byte = static_cast<uint8_t>(p[0]);
+        if (IsLeadByte(byte) && p[1] != 0) {
+            const int glyph = GlyphOf(byte, static_cast<uint8_t>(p[1]));
+            if (glyph >= 0) words[1 + written++] = glyph;
+            p += 2;
+            continue;
+        }
+        if (byte >= 0x20 && byte < 0x20 + kLatinGlyphCount) words[1 + written++] = kLatinFirstGlyph + (byte - 0x20);
+        ++p;
+    }
+    words[0] = written;
+    return 1 + written;
+}
+
 int TextToSlot(int slot, const char* text) {
     if (!ValidSlot(slot) || !text) return 1;
+    if (CurrentLanguage() == Language::English) return EnglishToSlot(TextSlots[slot], Translate(text));
     char buffer[kWorkingBufferSize];
     const int length = WidenText(text, buffer);
     const int count = length / 2;
@@ -156,17 +177,56 @@ void DrawTextSlot(float x, float y, float scaleX, float scaleY, float angleDegre
     if (count > kTextSlotWords - 1) count = kTextSlotWords - 1;  // the slot holds no more
     const uint32_t colour = Argb(a, r, g, b);
     const float angle = angleDegrees * 3.14159265f / 180.0f;
+    int pen = 0;  // texels from x at scale 1: 13 a Japanese glyph, 8 a half-width one
     for (int i = 0; i < count; ++i) {
         const int glyph = words[1 + i];
+        const float left = x + static_cast<float>(pen) * scaleX;
+        if (glyph >= kLatinFirstGlyph && glyph < kLatinFirstGlyph + kLatinGlyphCount) {
+            const int cell = glyph - kLatinFirstGlyph;
+            DrawSprite(left, y, scaleX, scaleY, angle, LatinGlyphSlot, colour, kLatinGlyphWidth * (cell % 32),
+                       kGlyphCell * (cell / 32), kLatinGlyphWidth, kGlyphCell, blend, static_cast<uint8_t>(filter != 0));
+            pen += kLatinGlyphWidth;
+            continue;
+        }
+        pen += kGlyphAdvance;
         // The slots are open to every screen: a word that is no glyph
         // leaves its place empty rather than draw some other cell.
         if (glyph < 0 || glyph >= kGlyphCount) continue;
         const int sheet = glyph < 256 ? FirstGlyphSlot : FirstGlyphSlot + 1;
         const int cell = glyph < 256 ? glyph : glyph - 256;
-        DrawSprite(x + static_cast<float>(i * kGlyphAdvance) * scaleX, y, scaleX, scaleY, angle, sheet, colour,
-                   kGlyphCell * (cell % 16), kGlyphCell * (cell / 16), kGlyphCell, kGlyphCell, blend,
-                   static_cast<uint8_t>(filter != 0));
+        DrawSprite(left, y, scaleX, scaleY, angle, sheet, colour, kGlyphCell * (cell % 16), kGlyphCell * (cell / 16),
+                   kGlyphCell, kGlyphCell, blend, static_cast<uint8_t>(filter != 0));
     }
+}
+
+int TextSlotWidth(int slot) {
+    if (!ValidSlot(slot)) return 0;
+    const int32_t* words = TextSlots[slot];
+    int count = words[0];
+    if (count > kTextSlotWords - 1) count = kTextSlotWords - 1;
+    int pen = 0, right = 0;
+    for (int i = 0; i < count; ++i) {
+        const int glyph = words[1 + i];
+        const bool latin = glyph >= kLatinFirstGlyph && glyph < kLatinFirstGlyph + kLatinGlyphCount;
+        right = pen + (latin ? kLatinGlyphWidth : kGlyphCell);
+        pen += latin ? kLatinGlyphWidth : kGlyphAdvance;
+    }
+    return right;
+}
+
+bool TextSlotHasLatin(int slot) {
+    if (!ValidSlot(slot)) return false;
+    const int32_t* words = TextSlots[slot];
+    const int count = words[0] < kTextSlotWords - 1 ? words[0] : kTextSlotWords - 1;
+    for (int i = 0; i < count; ++i) {
+        if (words[1 + i] >= kLatinFirstGlyph) return true;
+    }
+    return false;
+}
+
+float CentredTextX(int slot, float boxLeft, float boxWidth, float scaleX, float japaneseX) {
+    if (!TextSlotHasLatin(slot)) return japaneseX;
+    return boxLeft + static_cast<float>(static_cast<int>(boxWidth - static_cast<float>(TextSlotWidth(slot)) * scaleX) / 2);
 }
 
 void ClearTextSlots() {

@@ -23,6 +23,7 @@ enum TextSlotPlan : int {
     TitleSubtitleSlot = 0,
     OptionsFirstSwitchSlot = 0,  // 0 to 5: each switch off, then on
     OptionsTitleSlot = 6,
+    OptionsLanguageSlot = 7,     // the language row
     EndingFirstLineSlot = 0,     // 0 to 8: the ending's nine lines
     // Never written by the game (the tests compare texts through it).
     SpareTextSlot = 21,

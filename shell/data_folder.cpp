@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/data_file.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -19,10 +21,9 @@ bool HoldsData(const fs::path& folder) {
 }  // namespace
 
 std::string FindDataFolder(const std::string& executableDir) {
-    fs::path beside = fs::path(executableDir).lexically_normal();
+    fs::path beside = Utf8Path(executableDir).lexically_normal();
     if (!beside.has_filename()) beside = beside.parent_path();  // SDL ends the folder with a slash
-    if (HoldsData(beside)) return beside.string();
     const fs::path installed = (beside / ".." / kInstalledDataFolder).lexically_normal();
-    if (HoldsData(installed)) return installed.string();
-    return beside.string();
+    const fs::path& folder = !HoldsData(beside) && HoldsData(installed) ? installed : beside;
+    return Utf8String(folder);
 }

@@ -2,9 +2,9 @@
 // the main loop once per display frame (emscripten_set_main_loop); each
 // call handles what arrived since the last one and then runs the frame
 // clock exactly as the desktop's loop does. The frame is shown on a canvas
-// of 960x640 pixels that the page scales as the desktop's window scales it
-// (platform/viewport.h), and the pointer is mapped back through the same
-// scale from anywhere on the page.
+// placed and scaled as the desktop's window shows it (platform/viewport.h),
+// and the pointer, the mouse's or a finger's, is mapped back through the
+// same rule from anywhere on the page.
 #include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -13,15 +13,18 @@
 #include <ctime>
 #include <string>
 
+#include "campaign/equip_bar.h"
 #include "flow/scene.h"
 #include "platform/backend/display.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
+#include "platform/language.h"
 #include "platform/music.h"
 #include "platform/random.h"
 #include "platform/sound.h"
 #include "platform/text.h"
 #include "platform/viewport.h"
+#include "shell/finger_pointer.h"
 #include "shell/frame_clock.h"
 #include "shell/state_line.h"
 #include "shell/step.h"
@@ -39,9 +42,12 @@ struct PageShellState {
     // The page in CSS pixels and in device pixels, and where the frame
     // stands on it in device pixels.
     int pageWidth = 0, pageHeight = 0;
+    double pageLeft = 0, pageTop = 0;  // where the game's part of the page begins, in CSS pixels
     int pixelWidth = 0, pixelHeight = 0;
     FrameViewport view;
-    MouseSample mouse;   // buttons and cursor as the page's mouse events left them
+    MouseSample mouse;   // the cursor and the right button as the page's mouse events left them
+    HeldPress mouseLeft; // the left button, each press held until a step has seen it
+    FingerPointer fingers;  // the first finger on a touch screen is the left button
     long stepsRun = 0;
 };
 
@@ -51,22 +57,35 @@ PageShellState shell;
 // desktop's run only while its window is active.
 bool Active() { return shell.focused && shell.visible; }
 
+FrameScaling PageScaling() { return BackendWholeFrameSteps() ? FrameScaling::WholeFrameSteps : FrameScaling::Fill; }
+
 // Places the canvas on the page as the desktop's window shows the frame
-// (FitFrame): at the largest whole factor of device pixels that fits,
-// centred, the rest of the page black; shrunk on a page smaller than the
-// frame. Sizes are set in CSS pixels for the device pixels wanted; whole
-// factors are drawn without smoothing, a shrunk frame smoothed, as the
-// window draws them.
+// (FitFrame): by whole steps, centred, the rest of the page black; filling
+// the page's limiting side where whole steps leave too much of it empty;
+// shrunk on a page smaller than the frame. The canvas holds the frame at
+// its whole steps, drawn by the game's own present, and is shown at the
+// viewport's size in CSS pixels: as it is where that is the same (without
+// smoothing), smoothed once by the browser where the frame fills the page
+// or is shrunk (sharp-bilinear, as the window does it).
 void PlaceCanvas() {
     double ratio = emscripten_get_device_pixel_ratio();
     if (ratio <= 0) ratio = 1;
     double cssWidth = 0, cssHeight = 0;
     emscripten_get_element_css_size("#page", &cssWidth, &cssHeight);
+    shell.pageLeft = EM_ASM_DOUBLE({ return document.getElementById('page').getBoundingClientRect().left; });
+    shell.pageTop = EM_ASM_DOUBLE({ return document.getElementById('page').getBoundingClientRect().top; });
     shell.pageWidth = static_cast<int>(cssWidth);
     shell.pageHeight = static_cast<int>(cssHeight);
     shell.pixelWidth = static_cast<int>(cssWidth * ratio);
     shell.pixelHeight = static_cast<int>(cssHeight * ratio);
-    shell.view = FitFrame(shell.pixelWidth, shell.pixelHeight);
+    shell.view = FitFrame(shell.pixelWidth, shell.pixelHeight, PageScaling());
+    const int steps = shell.view.steps > 0 ? shell.view.steps : 2;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(shell.window, &width, &height);
+    if (width != steps * kStepWidth || height != steps * kStepHeight) {
+        SDL_SetWindowSize(shell.window, steps * kStepWidth, steps * kStepHeight);
+        ShowLastFrame();
+    }
     EM_ASM(
         {
             const style = Module['canvas'].style;
@@ -77,7 +96,14 @@ void PlaceCanvas() {
             style.imageRendering = $4 ? 'pixelated' : 'auto';
         },
         shell.view.x / ratio, shell.view.y / ratio, shell.view.width / ratio, shell.view.height / ratio,
-        shell.view.scale);
+        shell.view.Whole());
+}
+
+// F9 or the page's button: whole frame steps only, and back to filling.
+void ToggleScaling() {
+    BackendSetWholeFrameSteps(!BackendWholeFrameSteps());
+    PlaceCanvas();
+    ShowLastFrame();
 }
 
 EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
@@ -87,15 +113,21 @@ EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
 
 // The page's mouse events, wherever on the page they happen, mapped back
 // into the frame as the desktop's window maps its pointer (WindowToFrame).
+FramePoint PageToFrame(double clientX, double clientY) {
+    return WindowToFrame(static_cast<int>(clientX - shell.pageLeft), static_cast<int>(clientY - shell.pageTop),
+                         shell.pageWidth, shell.pageHeight,
+                         shell.pixelWidth, shell.pixelHeight, PageScaling());
+}
+
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
-    const FramePoint p = WindowToFrame(static_cast<int>(e->clientX), static_cast<int>(e->clientY), shell.pageWidth,
-                                       shell.pageHeight, shell.pixelWidth, shell.pixelHeight);
+    const FramePoint p = PageToFrame(e->clientX, e->clientY);
     shell.mouse.cursorX = p.x;
     shell.mouse.cursorY = p.y;
     const bool down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN || type == EMSCRIPTEN_EVENT_MOUSEUP) {
         if (e->button == 0) {
-            shell.mouse.left = down;
+            if (down) shell.mouseLeft.Press();
+            else shell.mouseLeft.Release();
             LeftButtonMessage = true;
         }
         if (e->button == 2) shell.mouse.right = down;
@@ -104,9 +136,29 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
     return type == EMSCRIPTEN_EVENT_MOUSEMOVE ? EM_FALSE : EM_TRUE;
 }
 
+// The page's fingers, wherever on the page they touch, as the left button
+// at their place. Their default (the mouse events a browser makes of a tap,
+// which would press twice) is prevented; the page's own gestures are
+// turned off by its style (touch-action).
+EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
+    const FingerEvent event = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? FingerEvent::Down
+                              : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? FingerEvent::Move
+                                                                   : FingerEvent::Up;
+    for (int i = 0; i < e->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (!t.isChanged) continue;
+        const FramePoint p = PageToFrame(t.clientX, t.clientY);
+        if (shell.fingers.Touch(event, t.identifier, p.x, p.y)) LeftButtonMessage = true;
+    }
+    return EM_TRUE;
+}
+
+// Once a step: a finger while one is down or its tap unseen, else the mouse.
 MouseSample ReadPageMouse() {
+    if (shell.fingers.InUse()) return shell.fingers.Read();
     MouseSample sample = shell.mouse;
     sample.ok = true;
+    sample.left = shell.mouseLeft.Read();
     return sample;
 }
 
@@ -118,7 +170,11 @@ void SetActivity(bool focused, bool visible) {
     // pass by pass as an inactive window's is: drain it now, without steps.
     if (!wasActive && Active()) DrainFrameClock(shell.clock, SDL_GetTicks());
     // A button let go while the page was not looking is never reported.
-    if (!focused) shell.mouse.left = shell.mouse.right = false;
+    if (!focused) {
+        shell.mouse.right = false;
+        shell.mouseLeft = HeldPress{};
+        shell.fingers.Reset();
+    }
 }
 
 // The page's own focus and visibility, as they change: SDL's window events
@@ -138,6 +194,7 @@ void HandleEvent(const SDL_Event& e) {
         case SDL_QUIT: shell.quit = true; break;
         case SDL_KEYDOWN:
             if (e.key.keysym.sym == SDLK_ESCAPE) shell.quit = true;  // at once, no confirmation
+            if (e.key.keysym.sym == SDLK_F9 && !e.key.repeat) ToggleScaling();
             break;
         default: break;
     }
@@ -184,12 +241,23 @@ void OnDisplayFrame() {
 }  // namespace
 
 // For the page's test and for curious players: the state line
-// (shell/state_line.h) of the steps run, active=1 while steps run.
+// (shell/state_line.h) of the steps run, active=1 while steps run; then,
+// the page's own, the pointer as the last step saw it and how fast the
+// equip bar's row glides (a drag sets it).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* QuorvathState() {
     static std::string line;
-    line = StateLine(shell.stepsRun, Active());
+    char page[96];
+    std::snprintf(page, sizeof page, " pointer=%.0f,%.0f barspeed=%.1f", static_cast<double>(GetPointerState().x),
+                  static_cast<double>(GetPointerState().y), static_cast<double>(EquipBar.scrollSpeed));
+    line = StateLine(shell.stepsRun, Active()) + page;
     return line.c_str();
 }
+
+// The page's button for the scaling, as F9.
+extern "C" EMSCRIPTEN_KEEPALIVE void QuorvathToggleScaling() { ToggleScaling(); }
+
+// Whether the frame fills the page (1) or stands at whole frame steps (0).
+extern "C" EMSCRIPTEN_KEEPALIVE int QuorvathFills() { return !BackendWholeFrameSteps(); }
 
 int main(int, char**) {
     // The frame is copied to the canvas as it stands; no GL in between.
@@ -210,7 +278,21 @@ int main(int, char**) {
     for (auto set : {emscripten_set_mousedown_callback_on_thread, emscripten_set_mouseup_callback_on_thread,
                      emscripten_set_mousemove_callback_on_thread})
         set(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, OnMouse, EM_CALLBACK_THREAD_CONTEXT_CALLING_THREAD);
+    for (auto set : {emscripten_set_touchstart_callback_on_thread, emscripten_set_touchmove_callback_on_thread,
+                     emscripten_set_touchend_callback_on_thread, emscripten_set_touchcancel_callback_on_thread})
+        set(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, OnTouch, EM_CALLBACK_THREAD_CONTEXT_CALLING_THREAD);
     if (!StartGameServices(ReadPageMouse)) return FailToStart("the graphics or the input could not start");
+    // The page speaks the reader's language: ?lang=ja or ?lang=en first,
+    // then the first of navigator.languages; Japanese, the game's own, for
+    // a Japanese reader or a browser that names no language.
+    const int pageLanguage = EM_ASM_INT({
+        const asked = new URLSearchParams(location.search).get('lang');
+        if (asked === 'ja') return 0;
+        if (asked === 'en') return 1;
+        const first = String((navigator.languages && navigator.languages[0]) || navigator.language || String());
+        return first.length === 0 || first.toLowerCase().startsWith('ja') ? 0 : 1;
+    });
+    SetLanguage(pageLanguage == 0 ? Language::Japanese : Language::English);
     shell.clock.previousTime = SDL_GetTicks();
     // The browser calls the loop at its display's rate; the clock decides
     // how many steps each call runs.

@@ -48,7 +48,7 @@ void AppendCampaign(std::ostringstream& line) {
     for (int32_t count : Storehouse) store += count;
     line << " phase=" << CampaignPhaseName(Campaign.phase) << " story=" << Campaign.storyStage
          << " day=" << Campaign.dayClock / 1440 << " dayclock=" << Campaign.dayClock << " gold=" << Campaign.gold
-         << " waiting=" << waiting << " visit=" << VisitStageName(Campaign.VisitStage) << " store=" << store
+         << " waiting=" << waiting << " visit=" << VisitStageName(Campaign.visitStage) << " store=" << store
          << " recruitfee=" << Campaign.recruitFee;
 }
 

@@ -1,6 +1,7 @@
 #include "shell/step.h"
 
 #include "flow/scene.h"
+#include "shell/system_language.h"
 #include "platform/graphics.h"
 #include "platform/music.h"
 #include "platform/redraw.h"
@@ -13,6 +14,7 @@ bool StartGameServices(MouseReader reader) {
     if (!InitInput(reader)) return false;
     InitSound();  // a failure leaves effects silent
     LoadAllTextures();
+    SetLanguage(SystemLanguage());  // English reads its glyph sheet
     LoadAllSounds();
     InitMusic();
     CreateSystemFonts();

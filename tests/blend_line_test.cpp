@@ -125,4 +125,34 @@ TEST(FillWordsTest, FillsExactlyTheStretch) {
     }
 }
 
+// A line over several rows of a frame: each row as the line over that row
+// alone, and the words between the rows untouched.
+TEST(BlendLineTest, ALineOverSeveralRowsIsTheLineOverEachRow) {
+    std::mt19937 random(13);
+    constexpr int kRows = 3;
+    for (int count : {1, 7, 8, 19, 40}) {
+        const int stride = count + 5;
+        std::vector<uint32_t> line(count);
+        for (uint32_t& w : line) w = RandomWord<BlendMode::Normal>(random);
+        std::vector<uint32_t> cut(count);
+        for (uint32_t& w : cut) w = random() % 2 ? 0xFF000000u | (random() & 0xFFFFFF) : 0u;
+        std::vector<uint32_t> frame(size_t(stride) * kRows);
+        for (uint32_t& p : frame) p = 0xFF000000u | (random() & 0xFFFFFF);
+        const auto check = [&](const char* name, auto many, auto one) {
+            std::vector<uint32_t> got = frame, expected = frame;
+            many(got.data());
+            for (int r = 0; r < kRows; ++r) one(expected.data() + r * stride);
+            ASSERT_EQ(got, expected) << name << ", " << count << " pixels";
+        };
+        check("blended", [&](uint32_t* f) { BlendLines<BlendMode::Normal>(f, stride, kRows, line.data(), count); },
+              [&](uint32_t* f) { BlendLinePortable<BlendMode::Normal>(f, line.data(), count); });
+        check("additive", [&](uint32_t* f) { BlendLines<BlendMode::Add>(f, stride, kRows, cut.data(), count); },
+              [&](uint32_t* f) { BlendLinePortable<BlendMode::Add>(f, cut.data(), count); });
+        check("cut out", [&](uint32_t* f) { CutOutLines(f, stride, kRows, cut.data(), count); },
+              [&](uint32_t* f) { CutOutLinePortable(f, cut.data(), count); });
+        check("one word", [&](uint32_t* f) { BlendOneWordLines(f, stride, kRows, line[0], count); },
+              [&](uint32_t* f) { BlendOneWordPortable(f, line[0], count); });
+    }
+}
+
 }  // namespace

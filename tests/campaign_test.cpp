@@ -55,12 +55,12 @@ int StoreTotal() {
 
 bool OpenShop() {
     GameDriver::Tap(kShopX, kShopY);
-    return Campaign.VisitStage == Visit::Shop && GameDriver::RunUntil([] { return Shop.stage == 1; }, 40);
+    return Campaign.visitStage == Visit::Shop && GameDriver::RunUntil([] { return Shop.stage == 1; }, 40);
 }
 
 bool CloseShop() {
     GameDriver::Tap(kShopBackX, kShopBackY);
-    return GameDriver::RunUntil([] { return Campaign.VisitStage != Visit::Shop; }, 40);
+    return GameDriver::RunUntil([] { return Campaign.visitStage != Visit::Shop; }, 40);
 }
 
 std::string Name(const Unit& u) { return u.name; }
@@ -195,7 +195,7 @@ TEST(Campaign, EquippingGivesBackWhatWasWornAndTakingBackReturnsEverything) {
     const int32_t hero = WaitingQueue[0];
     ASSERT_EQ(UnitPool[hero].weapon, 11);  // the named hero arrives with the dragon lance
     GameDriver::Tap(kEquipX, kEquipY);
-    ASSERT_EQ(Campaign.VisitStage, Visit::EquipOpen);
+    ASSERT_EQ(Campaign.visitStage, Visit::EquipOpen);
     ASSERT_TRUE(GameDriver::RunUntil([] { return Campaign.viewOffsetY == -160; }, 30));
 
     // The bar shows the short sword, the axe and the robes; the axe is second.
@@ -225,7 +225,7 @@ TEST(Campaign, EquippingGivesBackWhatWasWornAndTakingBackReturnsEverything) {
 
     // Back to the audience.
     GameDriver::Tap(362, 74);
-    ASSERT_TRUE(GameDriver::RunUntil([] { return Campaign.VisitStage == Visit::Audience; }, 30));
+    ASSERT_TRUE(GameDriver::RunUntil([] { return Campaign.visitStage == Visit::Audience; }, 30));
     EXPECT_EQ(Campaign.viewOffsetY, 0);
 }
 
@@ -237,11 +237,11 @@ TEST(Campaign, AnAllOutChargeSendsEveryWaitingHero) {
     GameDriver::Tap(ShelfX(14), ShelfY(14));
     ASSERT_TRUE(CloseShop());
     // The visitor walks in again and greets; the recruit has joined the queue.
-    ASSERT_TRUE(GameDriver::RunUntil([] { return Campaign.VisitStage == Visit::Audience; }, 100));
+    ASSERT_TRUE(GameDriver::RunUntil([] { return Campaign.visitStage == Visit::Audience; }, 100));
     ASSERT_NE(WaitingQueue[3], -1);
     const int32_t visitor = WaitingQueue[0];
     GameDriver::Tap(kChargeX, kChargeY);
-    EXPECT_EQ(Campaign.VisitStage, Visit::WalkOut);
+    EXPECT_EQ(Campaign.visitStage, Visit::WalkOut);
     EXPECT_EQ(WaitingQueue[0], visitor);
     EXPECT_EQ(WaitingQueue[1], -1);
     for (const Unit& u : UnitPool) {
@@ -249,7 +249,7 @@ TEST(Campaign, AnAllOutChargeSendsEveryWaitingHero) {
             EXPECT_EQ(u.state, Advancing) << u.slot;
         }
     }
-    ASSERT_TRUE(GameDriver::RunUntil([] { return Campaign.VisitStage == Visit::Idle; }, 60));
+    ASSERT_TRUE(GameDriver::RunUntil([] { return Campaign.visitStage == Visit::Idle; }, 60));
     EXPECT_EQ(WaitingQueue[0], -1);
 }
 
@@ -259,13 +259,13 @@ TEST(Campaign, CallingTheMerchantDuringAWalkOutSendsTheHeroAtOnce) {
     const int32_t visitor = WaitingQueue[0];
     const int32_t next = WaitingQueue[1];
     GameDriver::Tap(kSortieX, kSortieY);
-    ASSERT_EQ(Campaign.VisitStage, Visit::WalkOut);
+    ASSERT_EQ(Campaign.visitStage, Visit::WalkOut);
     GameDriver::Steps(5);
     ASSERT_TRUE(OpenShop());
     EXPECT_EQ(UnitPool[visitor].state, Advancing);
     EXPECT_EQ(WaitingQueue[0], next);
     ASSERT_TRUE(CloseShop());
-    EXPECT_EQ(Campaign.VisitStage, Visit::Idle);  // nobody stands at the throne
+    EXPECT_EQ(Campaign.visitStage, Visit::Idle);  // nobody stands at the throne
 }
 
 TEST(Campaign, FirstPaydayAndStockDayAtDayOneAlsoWhileFastForwarding) {
@@ -296,13 +296,13 @@ TEST(Campaign, AKingWhoNeverSendsAnyoneLosesAndGoesBackToTheTitle) {
     ASSERT_TRUE(GameDriver::RunUntil([] { return Campaign.phase == CampaignPhase::Defeat; }, 4000));
     HeadlessMouseUp(kFastForwardX, kFastForwardY);
     // The banner drops and bounces, the lines appear, and only then a click counts.
-    ASSERT_TRUE(GameDriver::RunUntil([] { return Campaign.EndStage == 2; }, 400));
+    ASSERT_TRUE(GameDriver::RunUntil([] { return Campaign.endStage == 2; }, 400));
     EXPECT_TRUE(CastleLogShows("とうとうわがくにはモンスターによって"_sj, "しんりゃくされてしまいました！！"_sj));
     GameDriver::Tap(240, 160);  // within the first 30 steps: ignored
-    EXPECT_EQ(Campaign.EndStage, 2);
+    EXPECT_EQ(Campaign.endStage, 2);
     GameDriver::Steps(30);
     GameDriver::Tap(240, 160);
-    EXPECT_EQ(Campaign.EndStage, 3);
+    EXPECT_EQ(Campaign.endStage, 3);
     ASSERT_TRUE(GameDriver::RunUntil([] { return Scene == SceneId::Title; }, 40));
     EXPECT_EQ(SceneStage, 0);  // the title fades in again
     EXPECT_EQ(Campaign.phase, CampaignPhase::SetUp);
@@ -315,7 +315,7 @@ TEST(Campaign, TheVictorySequenceLeadsToTheEnding) {
     Champion = GameDriver::Visitor();
     Campaign.stepsPerFrame = 0;
     Campaign.phase = CampaignPhase::Victory;
-    ASSERT_TRUE(GameDriver::RunUntil([] { return Campaign.EndStage == 2; }, 120));
+    ASSERT_TRUE(GameDriver::RunUntil([] { return Campaign.endStage == 2; }, 120));
     EXPECT_TRUE(SlotShows(0, "　"_sj));
     EXPECT_TRUE(SlotShows(2, "おうさまのかつやくによりへいわはまもられた！"_sj));
     GameDriver::Steps(31);
@@ -336,7 +336,7 @@ TEST(Campaign, StartingOverResetsEverythingButTheOptions) {
 
     GameDriver::Tap(170, 240);
     ASSERT_TRUE(GameDriver::DismissNews());
-    ASSERT_TRUE(GameDriver::RunUntil([] { return Campaign.VisitStage == Visit::Audience; }, 400));
+    ASSERT_TRUE(GameDriver::RunUntil([] { return Campaign.visitStage == Visit::Audience; }, 400));
     ASSERT_TRUE(OpenShop());
     GameDriver::Tap(ShelfX(0), ShelfY(0));
     GameDriver::Tap(ShelfX(0), ShelfY(0));
@@ -356,7 +356,7 @@ TEST(Campaign, StartingOverResetsEverythingButTheOptions) {
     EXPECT_EQ(WaitingQueue[0], -1);
     EXPECT_EQ(Campaign.dayClock, 1);
     EXPECT_EQ(Units.heroSerial, 0);
-    EXPECT_EQ(Campaign.VisitStage, Visit::Idle);
+    EXPECT_EQ(Campaign.visitStage, Visit::Idle);
     EXPECT_EQ(OptionFlags.briefLog, 0);
     EXPECT_EQ(OptionFlags.sound, 1);
     EXPECT_EQ(OptionFlags.news, 1);

@@ -191,7 +191,7 @@ TEST_F(ClashTest, ABoltWhoseHeroSlotHoldsNoHeroCreditsNobody) {
     // The bolt's shooter slot holds a village guard: the bolt still burns.
     Locations[2].state = Occupied;
     const int guard = Monster(13, 204);
-    U(guard).param1 = 2;
+    U(guard).kindValue = 2;
     U(guard).hp = 5;
     SpawnUnit(195, 8, FireBolt, 10, static_cast<float>(guard), 0);
     RoadLine[0] = 0;

@@ -57,8 +57,9 @@ TEST_F(DataMessages, AMissingSoundFolderIsNamedInFull) {
     LoadAllSounds();
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(said.find("there is no sound folder"), std::string::npos) << said;
-    EXPECT_EQ(said.rfind("quorvath: the sound ok.wav in " + (dir.path / "sound").string() + " is not played: missing\n", 0),
-              0u)
+    EXPECT_EQ(
+        said.rfind("quorvath: the sound ok.wav in " + (dir.path / "sound").string() + " is not played: missing\n", 0),
+        0u)
         << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), kSoundSlotCount) << said;
 }
@@ -78,6 +79,22 @@ TEST_F(DataMessages, DataAreReadFromTheDataFolderByFullPath) {
               std::string::npos)
         << said;
     EXPECT_EQ(std::filesystem::current_path(), dir.path);
+}
+
+// A data folder named with a space and letters outside ASCII (a player's
+// own folder often is): found, read and named byte for byte, as UTF-8.
+TEST_F(DataMessages, ADataFolderOutsideAsciiIsReadAndNamedAsItIs) {
+    const fixtures::TempDir elsewhere;
+    const std::string folder = elsewhere.path.string() + "/Jeux vid\xC3\xA9o \xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0";
+    std::filesystem::create_directories(folder + "/sound");
+    SetDataFolder(folder);
+    EXPECT_EQ(DataPath("sound/ok.wav"), folder + "/sound/ok.wav");
+    ::testing::internal::CaptureStderr();
+    LoadAllSounds();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    SetDataFolder("");
+    EXPECT_EQ(said.find("there is no sound folder"), std::string::npos) << said;
+    EXPECT_NE(said.find("ok.wav in " + folder + "/sound is not played: missing"), std::string::npos) << said;
 }
 
 // A named pipe, a device or a folder where a data file or the font should
@@ -154,7 +171,8 @@ TEST_F(DataMessages, ATuneThatCannotBePlayedIsNamedOnce) {
     const std::string folder = (dir.path / "sound").string();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "quorvath: the tune shop.mid in " + folder + " is not played: unreadable (it is a pipe)\n" +
-                  "quorvath: the tune main.mid in " + folder + " is not played: not a MIDI file the synthesiser can play\n");
+                  "quorvath: the tune main.mid in " + folder +
+                  " is not played: not a MIDI file the synthesiser can play\n");
 }
 
 TEST_F(DataMessages, AMissingSoundfontIsNamedAndTheMusicStaysSilent) {
@@ -168,6 +186,39 @@ TEST_F(DataMessages, AMissingSoundfontIsNamedAndTheMusicStaysSilent) {
     EXPECT_FALSE(MusicReady());
     PlayMusic("sound/main.mid", true);  // and playing is quietly nothing
     TickMusicLoop();
+}
+
+// A soundfont that still looks like one but cannot be loaded (here the
+// first third of the system's) is passed over for the next one, and said.
+TEST_F(DataMessages, ADamagedSoundfontIsPassedOverForTheNext) {
+    const std::string intact = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+    const fixtures::Bytes whole = fixtures::ReadFile(intact);
+    if (whole.empty()) GTEST_SKIP() << "no " << intact;
+    const std::string damaged = dir.File("damaged.sf2");
+    ASSERT_TRUE(fixtures::WriteFile(damaged, fixtures::Bytes(whole.begin(), whole.begin() + whole.size() / 3)));
+    const char* both[] = {damaged.c_str(), intact.c_str()};
+    BackendSetSoundfonts(both, 2);
+    ::testing::internal::CaptureStderr();
+    InitMusic();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "quorvath: the soundfont " + damaged + " cannot be loaded: the music is played with " + intact + "\n");
+    ASSERT_TRUE(MusicReady());
+    const std::string piece = dir.File("piece.mid");
+    ASSERT_TRUE(fixtures::WriteFile(piece, fixtures::OneNoteMidi(48, 192)));
+    PlayMusic(piece.c_str(), false);
+    fixtures::StepAudio audio;
+    double loudest = 0;
+    for (int step = 0; step < 20; ++step) loudest = std::max(loudest, audio.Render());
+    EXPECT_GT(loudest, 0.01);
+
+    // Alone, the damaged one leaves the game without music, and says so.
+    ReleaseMusic();
+    BackendSetSoundfont(damaged.c_str());
+    ::testing::internal::CaptureStderr();
+    InitMusic();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "quorvath: the soundfont " + damaged + " cannot be loaded: the game plays without music\n");
+    EXPECT_FALSE(MusicReady());
 }
 
 TEST_F(DataMessages, TheSystemsSoundfontAndFontSayNothing) {

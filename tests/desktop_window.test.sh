@@ -2,7 +2,7 @@
 # The game's window on a desktop of 2000x1400 under Xvfb: it opens at the
 # frame's size times the largest whole factor that fits (here 2, 1920x1280),
 # centred; resized to 1500x1000 and 700x500 and made fullscreen with F11
-# and Alt+Enter it shows the frame whole-scaled (or shrunk) between black
+# and Alt+Enter it shows the frame by whole steps (or shrunk) between black
 # bars, and clicks at the scaled places of the title's start button and of
 # the audience's buttons are the clicks the game acts on; an inactive
 # window uncovered by another shows its last frame again; Escape ends the
@@ -58,16 +58,25 @@ audience_ready() {
 geometry() { xdotool getwindowgeometry "$wid" | sed -n 's/ *Geometry: //p'; }
 geometry_is() { [ "$(geometry)" = "$1" ]; }
 
-# Where the frame lies in a window of W x H: the largest whole scale, or
-# shrunk with its shape kept, centred. Sets vx vy vw vh.
+# Where the frame lies in a window of W x H (platform/viewport.h): the
+# largest whole step of 480x320 from 960x640 up, kept where it covers 85%
+# of the limiting side, else that side filled with the shape kept; shrunk
+# below 960x640. Sets vx vy vw vh.
 viewport() {  # W H
-    local w=$1 h=$2 k
-    k=$(( w / 960 < h / 640 ? w / 960 : h / 640 ))
-    if [ "$k" -ge 1 ]; then
-        vw=$((960 * k)); vh=$((640 * k))
-    elif [ $((w * 640)) -le $((h * 960)) ]; then
-        vw=$w; vh=$((w * 640 / 960))
+    local w=$1 h=$2 n fill=0 across
+    n=$(( w / 480 < h / 320 ? w / 480 : h / 320 ))
+    across=$(( w * 640 <= h * 960 ))  # the width limits
+    vw=$((480 * n)); vh=$((320 * n))
+    if [ "$n" -lt 2 ]; then
+        fill=1
+    elif [ "$across" = 1 ]; then
+        [ $((vw * 100)) -lt $((w * 85)) ] && fill=1
     else
+        [ $((vh * 100)) -lt $((h * 85)) ] && fill=1
+    fi
+    if [ "$fill" = 1 ] && [ "$across" = 1 ]; then
+        vw=$w; vh=$((w * 640 / 960))
+    elif [ "$fill" = 1 ]; then
         vh=$h; vw=$((h * 960 / 640))
     fi
     vx=$(((w - vw) / 2)); vy=$(((h - vh) / 2))

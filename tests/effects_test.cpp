@@ -66,7 +66,7 @@ TEST_F(EffectsTest, TheWaterSplashHealsEveryoneAdvancingAroundIt) {
     struct Case {
         const char* what;
         float dx;  // from the splash
-        int state;
+        UnitState state;
         int hp, maxHp, effMagic;
         int expected;
     };

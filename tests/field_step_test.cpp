@@ -16,24 +16,24 @@ TEST_F(FieldStepTest, TheWaveScheduleOpensWithASlimeAndEndsRepeatingItsLastRow) 
     EXPECT_EQ(24, CountInUse(1));
     EXPECT_EQ(60, WaveStep());
     EXPECT_EQ(24, CountInUse(1));
-    EXPECT_EQ(1, Waves.WaveRow);
+    EXPECT_EQ(1, Waves.waveRow);
 
     // Row 12 sends a single big beast and hands straight over to row 13's pauses.
-    Waves.WaveRow = 12;
-    Waves.WaveCount = 0;
+    Waves.waveRow = 12;
+    Waves.waveCount = 0;
     ClearUnits();
     WaveStep();
     EXPECT_EQ(1, CountInUse(11));
     WaveStep();
-    EXPECT_EQ(13, Waves.WaveRow);
+    EXPECT_EQ(13, Waves.waveRow);
     EXPECT_EQ(1, CountInUse(11));
 
     // Past the last row it starts that row over: kind 11 every 120 steps.
-    Waves.WaveRow = 29;
-    Waves.WaveCount = 4;
+    Waves.waveRow = 29;
+    Waves.waveCount = 4;
     int32_t interval = 0;
     for (int call = 0; call < 10; ++call) interval = WaveStep();
-    EXPECT_EQ(29, Waves.WaveRow);
+    EXPECT_EQ(29, Waves.waveRow);
     EXPECT_EQ(120, interval);
     EXPECT_EQ(11, CountInUse(11));
 }
@@ -42,7 +42,7 @@ TEST_F(FieldStepTest, TheWholeScheduleSends309MonstersOver213340Steps) {
     int monsters = 0;
     long steps = 0;
     // Every call up to the end of the last row, counted the first time through.
-    while (!(Waves.WaveRow == 29 && Waves.WaveCount == 4)) {
+    while (!(Waves.waveRow == 29 && Waves.waveCount == 4)) {
         steps += WaveStep();
         for (const Unit& u : UnitPool) monsters += u.inUse;
         ClearUnits();
@@ -119,7 +119,7 @@ TEST_F(FieldStepTest, WalkingPaceFollowsSpeedLessWeight) {
     // Near the monsters a daredevil presses on (x 1.2) and a coward holds back (x 0.5).
     for (auto [personality, factor] : {std::pair{0, 1.2f}, std::pair{5, 0.5f}}) {
         ClearUnits();
-        Field.FrontMonsterX = 150;  // last step's monster front, 50 ahead
+        Field.frontMonsterX = 150;  // last step's monster front, 50 ahead
         const int slot = Hero(100);
         U(slot).personality = personality;
         FieldStep();
@@ -156,8 +156,8 @@ TEST_F(FieldStepTest, StaffsAndTheCursedArmourActOnTheBearersRhythm) {
             EXPECT_EQ(60, U(bearer).hpBarTimer) << c.what;
             const Unit& bolt = U(bearer + 1);
             EXPECT_FLOAT_EQ(8, bolt.originY) << c.what;
-            EXPECT_FLOAT_EQ(static_cast<float>(U(bearer).effMagic), bolt.param1) << c.what;
-            EXPECT_FLOAT_EQ(static_cast<float>(bearer), bolt.param2) << c.what;
+            EXPECT_FLOAT_EQ(static_cast<float>(U(bearer).effMagic), ShotPower(bolt)) << c.what;
+            EXPECT_FLOAT_EQ(static_cast<float>(bearer), bolt.shooterSlot) << c.what;
         }
     }
     // The next bolt comes on the 120th tick of the bearer's timer.
@@ -194,7 +194,7 @@ TEST_F(FieldStepTest, StaffsAndTheCursedArmourActOnTheBearersRhythm) {
 TEST_F(FieldStepTest, HeroesRestBackToFullHitPoints) {
     struct Case {
         const char* what;
-        int state;
+        UnitState state;
         int armour;
         int hp;
         int steps;  // field steps resting until the hero waits again
@@ -242,15 +242,15 @@ TEST_F(FieldStepTest, AKnockedOutHeroFliesHomeWithNothingLeft) {
 TEST_F(FieldStepTest, HeroesCannotPassTheMonsterFront) {
     // With no monster advancing the front is 800 for the step, and heroes are
     // held to the front the previous step ended with.
-    Field.FrontMonsterX = 120;
+    Field.frontMonsterX = 120;
     const int slot = Hero(119.99f);
     FieldStep();
     EXPECT_FLOAT_EQ(120, U(slot).x);
-    EXPECT_FLOAT_EQ(800, Field.FrontMonsterX);
-    EXPECT_EQ(slot, Field.FrontHeroSlot);
+    EXPECT_FLOAT_EQ(800, Field.frontMonsterX);
+    EXPECT_EQ(slot, Field.frontHeroSlot);
     // A monster found earlier in the same step holds back a hero in a later slot.
     ClearUnits();
-    Field.FrontMonsterX = 512;
+    Field.frontMonsterX = 512;
     Monster(1, 130);
     const int late = Hero(129);
     FieldStep();
@@ -263,7 +263,7 @@ TEST_F(FieldStepTest, AfterVictoryMonstersFlyOffAndHeroesStandStill) {
     Field.demonKingBeaten = true;
     FieldStep();
     EXPECT_FLOAT_EQ(100, U(hero).x);
-    EXPECT_EQ(-1, Field.FrontHeroSlot);
+    EXPECT_EQ(-1, Field.frontHeroSlot);
     EXPECT_EQ(KnockedOut, U(monster).state);
     EXPECT_FLOAT_EQ(305, U(monster).x);
     for (int i = 0; i < 50; ++i) FieldStep();

@@ -79,7 +79,7 @@ public:
     // hero standing before the king.
     static bool ToFirstAudience() {
         return StartGame() && DismissNews() &&
-               RunUntil([] { return Campaign.VisitStage == Visit::Audience; }, 400);
+               RunUntil([] { return Campaign.visitStage == Visit::Audience; }, 400);
     }
 
     // Lets the autoplayer play until the condition holds, checking after

@@ -18,7 +18,7 @@ launcher="$prefix/bin/quorvath"
 entry="$prefix/share/applications/quorvath.desktop"
 [ -x "$launcher" ] || fail "no launcher $launcher"
 [ -x "$prefix/lib/quorvath/quorvath" ] || fail "no game in lib/quorvath"
-for sheet in system button bg bg2 uuefont00 uuefont01 unit00 logo enemy effect staff; do
+for sheet in system button bg bg2 uuefont00 uuefont01 latin unit00 logo enemy effect staff; do
     [ -f "$prefix/lib/quorvath/texture/$sheet.bmp" ] || fail "texture/$sheet.bmp was not installed"
 done
 [ -f "$entry" ] || fail "no menu entry"

@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Each, InvariantsReport, ::testing::ValuesIn(kDamages),
 // so that it still walks out of the throne room.
 TEST_F(Invariants, AllowTheChargedVisitorAtTheHeadWhileItWalksOut) {
     GameDriver::Tap(378, 234);  // charge
-    ASSERT_EQ(Campaign.VisitStage, Visit::WalkOut);
+    ASSERT_EQ(Campaign.visitStage, Visit::WalkOut);
     ASSERT_EQ(UnitPool[WaitingQueue[0]].state, Advancing);
     EXPECT_EQ(Problem(), "");
     UnitPool[WaitingQueue[0]].state = RestingAfterRetreat;  // but not in any other state

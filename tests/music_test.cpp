@@ -255,6 +255,21 @@ fixtures::Bytes NoteRun(int notes, int gap, int tail, uint16_t division) {
     return fixtures::MidiFile(0, 1, division, {{"MTrk", track}});
 }
 
+// One note, then `texts` empty text events a tick apart, at 2,400 ticks a
+// quarter (4,800 a second), then the end of the track two seconds later.
+fixtures::Bytes TextFlood(int texts) {
+    fixtures::Bytes track;
+    fixtures::PutVlq(track, 0);
+    track.insert(track.end(), {0x90, 60, 100});
+    for (int i = 0; i < texts; ++i) {
+        fixtures::PutVlq(track, 1);
+        track.insert(track.end(), {0xFF, 0x01, 0x00});
+    }
+    fixtures::PutVlq(track, 9600);
+    track.insert(track.end(), {0xFF, 0x2F, 0x00});
+    return fixtures::MidiFile(0, 1, 2400, {{"MTrk", track}});
+}
+
 // A piece that a looping player would start again at nearly every step (a
 // tempo of 1 microsecond a quarter note: two thousand notes that end within
 // microseconds), or one with more notes a second than anyone could hear,
@@ -277,6 +292,8 @@ TEST_F(MusicTest, ATuneTooShortToLoopOrTooDenseToHearIsRefusedAndNamed) {
         {"dense.mid", NoteRun(1200, 1, 2640, 960), false, "it plays 1200 notes in one second"},
         // Half a second of 600 notes, looping: 1,200 notes a second.
         {"short-dense.mid", NoteRun(600, 3, 506, 2304), true, "it plays 1200 notes in one second"},
+        // 4,500 text events in under a second: no notes, but the player's work all the same.
+        {"texts.mid", TextFlood(4500), false, "it sends 4501 events in one second"},
         // A sixth of a second, looping, with four notes: played.
         {"short.mid", NoteRun(4, 8, 8, 96), true, nullptr},
         // 900 notes in one second: played.
@@ -300,8 +317,8 @@ TEST_F(MusicTest, ATuneTooShortToLoopOrTooDenseToHearIsRefusedAndNamed) {
                 continue;
             }
             EXPECT_EQ(loudest, 0.0);
-            const std::string start = "quorvath: the tune " + std::string(c.name) + " in " + dir.path.string() +
-                                      " is not played: " + c.said;
+            const std::string start =
+                "quorvath: the tune " + std::string(c.name) + " in " + dir.path.string() + " is not played: " + c.said;
             // Named the first time only.
             if (again == 0) EXPECT_EQ(said.rfind(start, 0), 0u) << said << "\nnot " << start;
             else EXPECT_EQ(said, "");
@@ -552,6 +569,67 @@ TEST(MusicOnADevice, ARunawayNeverHoldsUpTheGameOrTheEffects) {
     ReleaseSound();
     alarm(0);
 }
+
+#ifndef QUORVATH_RENDER_MUSIC
+// With a device the soundfont loads while the game goes on: opening the
+// music does not wait for it, and a tune asked for before it has loaded is
+// heard from its beginning once it has, however late that is. The load is
+// held back until the device has played well past the tune's only note.
+TEST(MusicOnADevice, ATuneAskedForBeforeTheSoundfontLoadedStartsFromItsBeginning) {
+    fixtures::TempDir dir;
+    const std::string output = dir.File("device.raw");
+    const fixtures::DiskAudioDevice device(output);
+    if (!InitSound()) GTEST_SKIP() << "SDL has no disk audio driver here";
+    alarm(120);
+    BackendHoldSoundfontLoading(true);
+    InitMusic();  // returns although the soundfont cannot load yet
+    if (!MusicReady()) {
+        BackendHoldSoundfontLoading(false);
+        ReleaseSound();
+        alarm(0);
+        GTEST_SKIP() << "no General MIDI soundfont installed";
+    }
+    const std::string piece = dir.File("piece.mid");
+    ASSERT_TRUE(fixtures::WriteFile(piece, fixtures::OneNoteMidi(kNoteTicks, kEndTicks)));
+    PlayMusic(piece.c_str(), false);
+    // Three times the note's length played by the device, all of it silent.
+    const size_t noteValues = size_t(kMixerRate) * kMixerChannels * kNoteTicks / 192;
+    std::vector<float> played;
+    for (; played.size() < 3 * noteValues; usleep(2000)) played = fixtures::DiskAudio(output);
+    EXPECT_TRUE(std::all_of(played.begin(), played.end(), [](float v) { return v == 0.0f; }))
+        << "music was heard before its soundfont loaded";
+
+    BackendHoldSoundfontLoading(false);
+    const size_t released = played.size();
+    size_t onset = 0;
+    for (bool heard = false; !heard; usleep(2000)) {
+        played = fixtures::DiskAudio(output);
+        for (size_t i = released; i < played.size() && !heard; ++i) {
+            heard = std::abs(played[i]) > kHeard;
+            onset = i;
+        }
+    }
+    // The whole note from its onset: as long as the piece says (the
+    // device's own gaps, where the synthesiser falls behind the disk
+    // driver's pace, only make it longer), not the rest of a note begun
+    // while the soundfont was loading.
+    // The note is held where the loudness of 10 ms stays above half its
+    // loudest (its echo in the reverb lies far below).
+    for (; played.size() < onset + 4 * noteValues; usleep(2000)) played = fixtures::DiskAudio(output);
+    const int window = kMixerRate / 100 * kMixerChannels;
+    std::vector<double> loudness;
+    for (size_t i = onset; i + window <= onset + 4 * noteValues; i += window)
+        loudness.push_back(fixtures::Rms(played.data() + i, window));
+    const double loudest = *std::max_element(loudness.begin(), loudness.end());
+    size_t held = 0;
+    for (size_t i = 0; i < loudness.size(); ++i)
+        if (loudness[i] > loudest / 2) held = i + 1;
+    EXPECT_GE(held * window, noteValues * 4 / 5) << "the note was held for " << held * 10 << " ms, not from its beginning";
+    ReleaseMusic();
+    ReleaseSound();
+    alarm(0);
+}
+#endif
 
 // A damaged soundfont leaves music off with one line that names it, and
 // nothing more: not FluidSynth's complaints, nor the GLib warning of the

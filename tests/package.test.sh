@@ -56,7 +56,7 @@ echo "made $(basename "$deb"), $(stat -c %s "$deb") bytes"
 # --- the files, exactly, with their owners and modes
 expected_files() {
     echo "-rwxr-xr-x usr/games/quorvath"
-    for sheet in system button bg bg2 uuefont00 uuefont01 unit00 logo enemy effect staff; do
+    for sheet in system button bg bg2 uuefont00 uuefont01 latin unit00 logo enemy effect staff; do
         echo "-rw-r--r-- usr/share/games/quorvath/texture/$sheet.bmp"
     done
     for sound in ok.wav hit1.wav hit2.wav hit3.wav hit4.wav hit5.wav hit6.wav hit7.wav main.mid shop.mid clr.mid; do

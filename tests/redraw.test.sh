@@ -8,7 +8,7 @@
 set -uo pipefail
 build=${1:?usage: redraw.test.sh BUILD_DIR}
 hashes="$build/quorvath-frame-hashes"
-[ -x "$hashes" ] || { echo "no $hashes"; exit 77; }
+[ -x "$hashes" ] || { echo "SKIP: $hashes is not built"; exit 77; }
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }

@@ -57,7 +57,7 @@ TEST_F(RoadPlaces, InitialGuardsStandAtTheirPlaces) {
         const Unit& u = U(slot++);
         EXPECT_EQ(c.kind, u.kind);
         EXPECT_FLOAT_EQ(c.x, u.x);
-        EXPECT_FLOAT_EQ(static_cast<float>(c.place), u.param1);
+        EXPECT_FLOAT_EQ(static_cast<float>(c.place), GuardedPlace(u));
     }
     EXPECT_EQ(0, U(3).inUse);
     // The village guards drop onto their posts; the demon king stands on the road.
@@ -121,13 +121,13 @@ TEST_F(RoadPlaces, HeroesFreeVillagesButNeverTheDemonKingsCastle) {
 
 TEST_F(RoadPlaces, BeatenGuardsClearTheirPlace) {
     Monster(13, 204);
-    U(0).param1 = 2;
+    U(0).kindValue = 2;
     GuardBeaten(U(0));
     EXPECT_EQ(Cleared, Locations[2].state);
     // A place index that is no place changes nothing.
     for (float bad : {-1.0f, 8.0f, 1e30f}) {
         ResetLocations();
-        U(0).param1 = bad;
+        U(0).kindValue = bad;
         GuardBeaten(U(0));
         for (int i = 0; i < kLocationCount; ++i) EXPECT_EQ(i == 0 ? Liberated : i < 4 || i == 7 ? Occupied : Cleared,
                                                              Locations[i].state);

@@ -136,10 +136,10 @@ void ExpectHitPointBar(const Unit& u) {
 }
 
 bool Fighting() {
-    const Unit* hero = UnitAt(Field.FrontHeroSlot);
-    const Unit* monster = UnitAt(Field.FrontMonsterSlot);
+    const Unit* hero = UnitAt(Field.frontHeroSlot);
+    const Unit* monster = UnitAt(Field.frontMonsterSlot);
     if (!hero || !monster || hero->kind != KindHero || monster->side != SideMonsters) return false;
-    if (Campaign.VisitStage == Visit::Shop || Campaign.VisitStage == Visit::EquipOpen || Campaign.viewOffsetY != 0)
+    if (Campaign.visitStage == Visit::Shop || Campaign.visitStage == Visit::EquipOpen || Campaign.viewOffsetY != 0)
         return false;
     int effects = 0;
     for (const Unit& u : UnitPool) effects += u.inUse && u.kind >= HitSpark;
@@ -176,7 +176,7 @@ TEST(Screens, OfAGameTheAutoplayerWins) {
               0.99);
 
     // The first audience: the named hero's three commands and his card.
-    ASSERT_TRUE(Capture("audience", [] { return Campaign.VisitStage == Visit::Audience && NoRipple(); }, 400));
+    ASSERT_TRUE(Capture("audience", [] { return Campaign.visitStage == Visit::Audience && NoRipple(); }, 400));
     for (int32_t icon : {IconEquip, IconSortie, IconCharge}) {
         int shown = 0;
         while (ButtonList.entries[shown] != icon) ++shown;
@@ -192,7 +192,7 @@ TEST(Screens, OfAGameTheAutoplayerWins) {
     EXPECT_GT(CountPixels(8, 184, 172, 16, White), 40);
 
     // The merchant's shop: fifteen buttons, and the way back.
-    ASSERT_TRUE(Capture("shop", [] { return Campaign.VisitStage == Visit::Shop && Shop.stage == 1 && NoRipple(); },
+    ASSERT_TRUE(Capture("shop", [] { return Campaign.visitStage == Visit::Shop && Shop.stage == 1 && NoRipple(); },
                         400));
     for (int slot = 0; slot < kShopShelfSize; ++slot) {
         const int32_t ch = ShopShelf[slot];
@@ -210,7 +210,7 @@ TEST(Screens, OfAGameTheAutoplayerWins) {
     // The equip bar, risen all the way: one frame for every kind of item
     // held, nothing after the last, and the bar's four commands.
     ASSERT_TRUE(Capture("equip_bar", [] {
-        return Campaign.VisitStage == Visit::EquipOpen && Campaign.viewOffsetY <= -160 && NoRipple();
+        return Campaign.visitStage == Visit::EquipOpen && Campaign.viewOffsetY <= -160 && NoRipple();
     }, 2000));
     const int shown = EquipBar.shownCount;
     ASSERT_GT(shown, 0);
@@ -227,14 +227,14 @@ TEST(Screens, OfAGameTheAutoplayerWins) {
 
     // A fight on the road: both front units show how many hit points they have left.
     ASSERT_TRUE(Capture("fight", Fighting, 20000));
-    ExpectHitPointBar(UnitPool[Field.FrontMonsterSlot]);
-    ExpectHitPointBar(UnitPool[Field.FrontHeroSlot]);
+    ExpectHitPointBar(UnitPool[Field.frontMonsterSlot]);
+    ExpectHitPointBar(UnitPool[Field.frontHeroSlot]);
 
     // The demon king beaten: the victory banner, turned as it came to rest.
     ASSERT_TRUE(Capture("victory", [] {
-        return Campaign.phase == CampaignPhase::Victory && Campaign.EndStage == 2 && Campaign.endTimer > 30;
+        return Campaign.phase == CampaignPhase::Victory && Campaign.endStage == 2 && Campaign.endTimer > 30;
     }, 40000));
-    EXPECT_GT(PictureOnScreen(kSystemSheet, 0, 96, 128, 64, 0, 32, 2, 255, Campaign.endHeight).Fraction(), 0.95);
+    EXPECT_GT(PictureOnScreen(kSystemSheet, 0, 96, 128, 64, 0, 32, 2, 255, Campaign.bannerRotation).Fraction(), 0.95);
 
     // The ending: the nine lines about the champion, in white.
     ASSERT_TRUE(Capture("ending", [] { return Scene == SceneId::Ending && EndingStage() == 2; }, 400));
@@ -250,7 +250,7 @@ TEST(Screens, TheDefeatBanner) {
     SetFramePainting(false);
     AutoplayStart({.passiveKing = true});
     ASSERT_TRUE(Capture("defeat", [] {
-        return Campaign.phase == CampaignPhase::Defeat && Campaign.EndStage == 2 && NoRipple();
+        return Campaign.phase == CampaignPhase::Defeat && Campaign.endStage == 2 && NoRipple();
     }, 5000));
     EXPECT_GT(PictureOnScreen(kSystemSheet, 128, 96, 128, 64, 112, 64, 2).Fraction(), 0.99);
 }

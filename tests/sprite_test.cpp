@@ -233,6 +233,10 @@ TEST_F(SpriteTest, UnrotatedDrawingMatchesThePixelByPixelRules) {
         {-20.3f, 250.2f, 1.5f, 2.5f, 0xFFFFFFFF, kBlendAdd},  // off the left and bottom edges
         {400.4f, -10.2f, 2, -2, 0xFF8080FF, kBlendDarken},    // flipped, off the top
         {50.1f, 100.1f, 0.7f, 0.6f, 0xFFFFFFFF, kBlendNormal},  // shrunk: texels skipped
+        // Texels two and four pixels wide, tinted, cut by the left edge.
+        {200.3f, 150.2f, 2, 2, 0xFF9B9BFF, kBlendNormal},
+        {20.6f, 300.4f, 1, 1, 0x80FFC0A0, kBlendNormal},
+        {-3.3f, 5.1f, 2, 1, 0xFFFFFFFF, kBlendNormal},
     };
     const int srcX = 17, srcY = 33, srcW = 40, srcH = 30;
     for (const Case& c : cases) {

@@ -103,6 +103,23 @@ for name in "${textures[@]}"; do
 done
 echo "each of ${#textures[@]} textures missing: one message naming it and its folder, the game goes on"
 
+# --- the half-width glyphs: read only when English is first used, so that
+#     Japanese never misses them; in English a missing sheet is named and
+#     the game goes on (its English then draws nothing) ---
+dir=$(fresh no-latin)
+rm "$dir/texture/latin.bmp"
+QUORVATH_LANG=ja sim "$dir" --steps 360 --script "$work/shop.txt"
+expect_run "in Japanese without latin.bmp" 360 ""
+[ "$(key textures)" = 16 ] || fail "in Japanese without latin.bmp: $(key textures) slots filled, not 16"
+QUORVATH_LANG=en sim "$dir" --steps 360 --script "$work/shop.txt"
+expect_run "in English without latin.bmp" 360 "$(pictures_said "latin.bmp in $dir/texture: missing")"
+[ "$(key scene)" = Kingdom ] || fail "in English without latin.bmp: the game did not go on: $out"
+dir=$(fresh english)
+QUORVATH_LANG=en sim "$dir" --steps 360 --script "$work/shop.txt"
+expect_run "in English" 360 ""
+[ "$(key textures)" = 17 ] || fail "in English: $(key textures) slots filled, not 17 with the half-width glyphs"
+echo "latin.bmp: read in English only, named when it is missing there, the game goes on"
+
 # --- no texture folder at all: every path named once, in slot order ---
 dir=$(fresh no-texture-folder)
 rm -r "$dir/texture"
@@ -236,6 +253,24 @@ wait $game 2>/dev/null
 [ ! -e "$dir/sdlaudio.raw" ] || fail "disk audio: written into the data folder"
 echo "the disk audio driver writes where the game was started"
 
+# --- little address space (ulimit -v): the soundfont that would not fit
+#     is not loaded, said so, and the game plays on without music. The
+#     sanitizers reserve terabytes of shadow memory, so under them a
+#     limited address space cannot even start the program ---
+if [ -n "${QUORVATH_SANITIZED:-}" ]; then
+    echo "under ulimit -v 120000: not tried, the sanitizers' shadow memory needs more address space"
+elif [ -f /usr/share/sounds/sf2/TimGM6mb.sf2 ]; then
+    dir=$(fresh low-memory)
+    out=$(cd / && ulimit -v 120000 && "$dir/quorvath-sim" --steps 360 --script "$work/shop.txt" 2>"$dir/stderr")
+    code=$?
+    err=$(cat "$dir/stderr")
+    expect_run "under ulimit -v 120000" 360 "quorvath: the soundfont /usr/share/sounds/sf2/TimGM6mb.sf2 cannot be \
+loaded (it needs about * MB of address space, and the process may have only 117 MB)*: the game plays without music" like
+    [ "$(key music)" = 0 ] || fail "under ulimit -v 120000: music is ready: $out"
+    [ "$(key visit)" != Shop ] || fail "under ulimit -v 120000: the shop did not close: $out"
+    echo "under ulimit -v 120000: silent, the soundfont named, the game goes on"
+fi
+
 # --- the system's soundfont and font hidden (a mount namespace of our own) ---
 hidden=$(mktemp -d)
 if unshare -m --propagation private true 2>/dev/null; then
@@ -257,7 +292,19 @@ if unshare -m --propagation private true 2>/dev/null; then
     expect_run "without IPAGothic" 360 "quorvath: the font /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf \
 cannot be opened (*): text in the system font is not drawn" like
     [ "$(key fonts)" = 0 ] || fail "without IPAGothic: the fonts are ready: $out"
-    echo "no soundfont, no IPAGothic: each named on standard error, the game goes on"
+    # A named pipe where the font should be: refused at once, not waited on.
+    piped=$(mktemp -d)
+    mkfifo "$piped/ipag.ttf"
+    hidden_was=$hidden
+    hidden=$piped
+    dir=$(fresh fifo-font)
+    hide_and_run /usr/share/fonts/opentype/ipafont-gothic timeout 120 "$dir/quorvath-sim" --steps 360 --script "$work/shop.txt"
+    hidden=$hidden_was
+    rm -r "$piped"
+    expect_run "with a pipe at IPAGothic" 360 "quorvath: the font /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf \
+cannot be opened (unreadable (it is a pipe)): text in the system font is not drawn"
+    [ "$(key fonts)" = 0 ] || fail "with a pipe at IPAGothic: the fonts are ready: $out"
+    echo "no soundfont, no IPAGothic, a pipe at IPAGothic: each named on standard error, the game goes on"
 else
     echo "skipped: hiding the soundfont and the font needs a mount namespace (root)"
 fi

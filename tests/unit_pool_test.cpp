@@ -45,7 +45,7 @@ TEST_F(UnitPool_, SpawnStartsFromAFreshRecord) {
     EXPECT_EQ(slot, u.slot);
     EXPECT_EQ(0, u.hp);
     EXPECT_FLOAT_EQ(3, u.originY);
-    EXPECT_FLOAT_EQ(4, u.param4);
+    EXPECT_FLOAT_EQ(4, u.namedHero);
     EXPECT_EQ(-1, u.weapon);
     EXPECT_EQ(-1, u.look);
     EXPECT_EQ(-1, u.shield);
@@ -118,7 +118,7 @@ TEST_F(UnitPool_, HeroesOfOneGameNeverShareAName) {
 }
 
 TEST_F(UnitPool_, TheNamedHeroArrivesWithHisOwnLookAndGear) {
-    Units.PersonalityCursor = 3;
+    Units.personalityCursor = 3;
     const uint32_t before = RandomSeedState();
     const int slot = SpawnUnit(-64, 0, KindHero, 0, 0, 1.0f);
     EXPECT_EQ(before, RandomSeedState());  // his name is not drawn
@@ -137,7 +137,7 @@ TEST_F(UnitPool_, TheNamedHeroArrivesWithHisOwnLookAndGear) {
     EXPECT_EQ(20, u.speed);
     EXPECT_EQ(5, u.magic);
     EXPECT_EQ(4, u.personality);  // the pattern's fourth value, as for anyone
-    EXPECT_EQ(4, Units.PersonalityCursor);
+    EXPECT_EQ(4, Units.personalityCursor);
     // Lance 30/0/5/3, mantle 0/5/0/2, circlet 0/1/3/10.
     EXPECT_EQ(40, u.effAttack);
     EXPECT_EQ(11, u.effDefence);
@@ -167,7 +167,7 @@ TEST_F(UnitPool_, AHerosStartingNumbersFollowTemperamentAndSex) {
     };
     for (const Case& c : cases) {
         ClearUnits();
-        Units.PersonalityCursor = c.cursor;
+        Units.personalityCursor = c.cursor;
         const int slot = SpawnUnit(-64, 0, KindHero, 0, 0, 0);
         UnitPool[slot].female = c.female;
         FieldStep();
@@ -177,7 +177,7 @@ TEST_F(UnitPool_, AHerosStartingNumbersFollowTemperamentAndSex) {
         EXPECT_EQ(c.defence, u.defence) << "cursor " << c.cursor;
         EXPECT_EQ(c.speed, u.speed) << "cursor " << c.cursor;
         EXPECT_EQ(c.magic, u.magic) << "cursor " << c.cursor;
-        EXPECT_EQ((c.cursor + 1) % 12, Units.PersonalityCursor);
+        EXPECT_EQ((c.cursor + 1) % 12, Units.personalityCursor);
         EXPECT_GE(u.look, 8 * c.female);
         EXPECT_LT(u.look, 8 + 8 * c.female);
         EXPECT_EQ((u.look % 8) * 32, u.cellX);
@@ -271,7 +271,8 @@ TEST_F(DrawUnitsTest, HitPointBarsShowWhileTheirTimerRuns) {
     struct Case {
         const char* what;
         bool hero;
-        int state, hp, timer;
+        UnitState state;
+        int hp, timer;
         bool bar;
     };
     const Case cases[] = {

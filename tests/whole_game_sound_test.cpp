@@ -23,7 +23,7 @@ TEST_P(WholeGameSound, NeverReachesFullScaleAndSitsInTheLoudnessTarget) {
     ASSERT_TRUE(game.Started());
     SetFramePainting(false);
     // The options as the game starts with them, whatever a test before left.
-    OptionFlags = {.sound = 1, .news = 1, .briefLog = 1};
+    OptionFlags = OptionFlagsRecord::Defaults();
     HeadlessCaptureAudio(true);
     AutoplayStart();
     ASSERT_TRUE(GameDriver::AutoplayUntil(

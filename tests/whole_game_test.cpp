@@ -95,7 +95,7 @@ TEST(Defeat, AKingWhoNeverSendsAnyoneOutLosesAndTheMusicStops) {
     GameDriver::Tap(kMerchantX + 10, kMerchantY + 10);
     ASSERT_TRUE(GameDriver::RunUntil([] { return Shop.stage == 1; }, 40));
     GameDriver::Tap(kShopBackX + 10, kShopBackY + 10);
-    ASSERT_TRUE(GameDriver::RunUntil([] { return Campaign.VisitStage == Visit::Audience; }, 40));
+    ASSERT_TRUE(GameDriver::RunUntil([] { return Campaign.visitStage == Visit::Audience; }, 40));
     // (Until the tunes are made by the build, nothing plays.)
     const bool tunes = std::filesystem::exists("sound/main.mid");
     if (tunes) {
@@ -120,7 +120,7 @@ TEST(Defeat, AKingWhoNeverSendsAnyoneOutLosesAndTheMusicStops) {
     }
 
     // The banner settles, the lines appear, the king clicks, and the title fades in.
-    ASSERT_TRUE(GameDriver::AutoplayUntil([] { return Campaign.EndStage == 2; }, 400));
+    ASSERT_TRUE(GameDriver::AutoplayUntil([] { return Campaign.endStage == 2; }, 400));
     EXPECT_TRUE(SlotShows(2, "とうとうわがくにはモンスターによって"_sj) && SlotShows(0, "しんりゃくされてしまいました！！"_sj));
     ASSERT_TRUE(GameDriver::AutoplayUntil([] { return Scene == SceneId::Title; }, 200));
     EXPECT_EQ(SceneStage, 0);
@@ -152,14 +152,14 @@ FreshGame LookAtTheGame() {
     g.recruitFee = Campaign.recruitFee;
     g.recruitFeeStep = Campaign.recruitFeeStep;
     g.heroSerial = Units.heroSerial;
-    g.waveRow = Waves.WaveRow;
-    g.waveCount = Waves.WaveCount;
+    g.waveRow = Waves.waveRow;
+    g.waveCount = Waves.waveCount;
     g.waveInterval = Campaign.waveInterval;
     g.stockIndex = Stock.stockIndex;
     g.stockPlaced = Stock.stockPlaced;
     g.kingPose = Campaign.kingPose;
     g.equipSelection = Campaign.equipSelection;
-    g.visit = Campaign.VisitStage;
+    g.visit = Campaign.visitStage;
     g.viewOffsetY = Campaign.viewOffsetY;
     g.heroes = HeroesInUse();
     g.namesUsed = 0;
@@ -220,7 +220,7 @@ TEST_P(LeavingMidGame, GivesAFreshGameWithTheOptionsKept) {
     const FreshGame fresh = LookAtTheGame();
     // On to the time of the third block of goods, at a quiet moment.
     ASSERT_TRUE(GameDriver::AutoplayUntil(
-        [] { return Campaign.dayClock > 40 * 1440 && Campaign.VisitStage == Visit::Idle && !NewsBannerShown(); },
+        [] { return Campaign.dayClock > 40 * 1440 && Campaign.visitStage == Visit::Idle && !NewsBannerShown(); },
         kLongestGame));
     ASSERT_EQ(Campaign.phase, CampaignPhase::Running);
     ASSERT_EQ(Campaign.storyStage, 4);
@@ -249,7 +249,7 @@ TEST_P(LeavingMidGame, GivesAFreshGameWithTheOptionsKept) {
 
     // And it plays on as a new game does: the opening, the named hero first.
     AutoplayStart();
-    ASSERT_TRUE(GameDriver::AutoplayUntil([] { return Campaign.VisitStage == Visit::Audience; }, 400));
+    ASSERT_TRUE(GameDriver::AutoplayUntil([] { return Campaign.visitStage == Visit::Audience; }, 400));
     EXPECT_STREQ(GameDriver::Visitor().name, "トルバン"_sj);
 }
 

@@ -13,6 +13,7 @@
 title="Quorvath - T o r b a n - "
 game=""
 other=""
+wm=""
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -20,6 +21,7 @@ stop_x11() {
     [ -n "$game" ] && kill "$game" 2>/dev/null
     close_state_channel
     [ -n "$other" ] && kill "$other" 2>/dev/null
+    [ -n "$wm" ] && kill "$wm" 2>/dev/null
     stop_xvfb
     wait 2>/dev/null
 }
@@ -29,6 +31,19 @@ start_x11() {  # [SCREEN, as start_xvfb takes it]
     trap stop_x11 EXIT
     start_xvfb "$@"
     open_state_channel
+}
+
+# Openbox on the display, waited for until it manages windows; skips the
+# test where there is no openbox.
+start_window_manager() {
+    need openbox || skip "openbox is needed for a window manager"
+    openbox --sm-disable >/dev/null 2>&1 &
+    wm=$!
+    for _ in $(seq 600); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.1
+    done
+    fail "the window manager did not start"
 }
 
 # Prints the id of the game's window, or of the window with the name

@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <cstring>
+#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include "platform/mixer.h"
 
@@ -46,6 +48,10 @@ namespace {
 // ALSA and the sound servers' libraries write their own complaints to
 // standard error when there is no device; the game then plays silently
 // and says nothing, so standard error is closed to them while SDL looks.
+// Windows' sound system says nothing there.
+#ifdef _WIN32
+struct QuietStandardError {};
+#else
 struct QuietStandardError {
     int saved = -1;
     QuietStandardError() {
@@ -61,9 +67,10 @@ struct QuietStandardError {
         close(saved);
     }
 };
+#endif
 
 bool OpenDevice() {
-    QuietStandardError quiet;
+    [[maybe_unused]] QuietStandardError quiet;
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{}, have{};
     want.freq = kMixerRate;

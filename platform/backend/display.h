@@ -26,6 +26,12 @@ bool BackendPresent(const uint32_t* pixels, const FrameRect* rects = nullptr, in
 // resized, uncovered or moved to another screen.
 void BackendPresentWholeNext();
 
+// How the frame is scaled to the window (platform/viewport.h): filling
+// it, the default, or (true) at whole multiples of the frame only. A
+// change repaints the whole window at the next present.
+void BackendSetWholeFrameSteps(bool whole);
+bool BackendWholeFrameSteps();
+
 // A point of the attached window, in the window's coordinates (as SDL's
 // mouse reports it), as a frame pixel through the same scale and bars;
 // unclamped. Without a window the point is taken as a frame pixel.

@@ -96,44 +96,51 @@ bool TakesOurWords(const SDL_Surface* surface) {
     return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
 }
 
-// A rectangle of the frame onto the surface at a whole scale, every frame
-// pixel as a k x k square: each row is copied (or widened once and copied
-// down k - 1 times).
-bool DrawRectScaled(const uint32_t* pixels, SDL_Surface* surface, const FrameViewport& v, const FrameRect& r) {
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-    const int k = v.scale;
-    const FrameRect to = SurfaceRectOf(v, r);
-    const size_t pitch = static_cast<size_t>(surface->pitch), rowBytes = size_t(to.width) * 4;
-    uint8_t* target = static_cast<uint8_t*>(surface->pixels) + size_t(to.y) * pitch + size_t(to.x) * 4;
-    for (int y = r.y; y < r.y + r.height; ++y, target += size_t(k) * pitch) {
-        const uint32_t* from = pixels + y * kScreenWidth + r.x;
-        if (k == 1) {
-            std::memcpy(target, from, rowBytes);
+// A rectangle of the frame drawn at whole steps into a picture whose
+// top-left pixel is at `origin`, rows `pitch` bytes apart: surface pixel i
+// shows frame pixel (2i + 1) / steps (SurfaceRectOf), so at an even number
+// of steps every frame pixel is a square and at an odd one every game
+// pixel (a 2x2 block of the frame) is. Each row is made once and copied
+// down where the next row shows the same frame row.
+void DrawStepsRect(const uint32_t* pixels, uint8_t* origin, size_t pitch, int steps, const FrameRect& r) {
+    const FrameViewport at = {0, 0, 0, 0, steps};
+    const FrameRect to = SurfaceRectOf(at, r);
+    const size_t rowBytes = size_t(to.width) * 4;
+    if (steps % 2 == 0) {  // the frame's own pixels k x k: rows widened
+        const int k = steps / 2;
+        uint8_t* target = origin + size_t(to.y) * pitch + size_t(to.x) * 4;
+        for (int y = r.y; y < r.y + r.height; ++y, target += size_t(k) * pitch) {
+            const uint32_t* from = pixels + y * kScreenWidth + r.x;
+            if (k == 1) {
+                std::memcpy(target, from, rowBytes);
+                continue;
+            }
+            auto* out = reinterpret_cast<uint32_t*>(target);
+            for (int x = 0; x < r.width; ++x, out += k)
+                for (int i = 0; i < k; ++i) out[i] = from[x];
+            for (int i = 1; i < k; ++i) std::memcpy(target + size_t(i) * pitch, target, rowBytes);
+        }
+        return;
+    }
+    static std::vector<int> columns;  // the frame column of each surface column
+    if (columns.size() < size_t(to.width)) columns.resize(size_t(to.width));
+    const int width = to.width;
+    for (int i = 0; i < width; ++i) columns[i] = FramePixelUnder(to.x + i, steps * kStepWidth, kScreenWidth);
+    const uint8_t* previous = nullptr;
+    int previousRow = -1;
+    for (int i = to.y; i < to.y + to.height; ++i) {
+        uint8_t* target = origin + size_t(i) * pitch + size_t(to.x) * 4;
+        const int row = FramePixelUnder(i, steps * kStepHeight, kScreenHeight);
+        if (row == previousRow) {
+            std::memcpy(target, previous, rowBytes);
             continue;
         }
+        const uint32_t* from = pixels + row * kScreenWidth;
         auto* out = reinterpret_cast<uint32_t*>(target);
-        for (int x = 0; x < r.width; ++x, out += k)
-            for (int i = 0; i < k; ++i) out[i] = from[x];
-        for (int i = 1; i < k; ++i) std::memcpy(target + size_t(i) * pitch, target, rowBytes);
+        for (int x = 0; x < width; ++x) out[x] = from[columns[x]];
+        previous = target;
+        previousRow = row;
     }
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    return true;
-}
-
-// The whole frame into the surface's viewport rectangle: copied or widened
-// where the surface takes our words at a whole scale, smoothed by SDL when
-// shrunk; any other layout is converted by SDL's scaling blit.
-bool DrawFrame(const uint32_t* pixels, SDL_Surface* surface, const FrameViewport& v) {
-    SDL_Rect to = {v.x, v.y, v.width, v.height};
-    if (!TakesOurWords(surface)) {
-        SDL_Surface* frame = FrameAsSurface(pixels, SDL_PIXELFORMAT_ARGB8888);
-        return frame && SDL_BlitScaled(frame, nullptr, surface, &to) == 0;
-    }
-    if (v.scale == 0) {
-        SDL_Surface* frame = FrameAsSurface(pixels, surface->format->format);
-        return frame && SDL_SoftStretchLinear(frame, nullptr, surface, &to) == 0;
-    }
-    return DrawRectScaled(pixels, surface, v, kWholeFrame);
 }
 
 // The rectangles clipped to the frame, those left empty dropped; at most
@@ -149,9 +156,76 @@ int ClipToFrame(const FrameRect* rects, int count, FrameRect* clipped) {
     return n;
 }
 
+// A rectangle of the frame onto the surface where the viewport puts it,
+// at whole steps.
+bool DrawRectScaled(const uint32_t* pixels, SDL_Surface* surface, const FrameViewport& v, const FrameRect& r) {
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    DrawStepsRect(pixels, static_cast<uint8_t*>(surface->pixels) + size_t(v.y) * surface->pitch + size_t(v.x) * 4,
+                  static_cast<size_t>(surface->pitch), v.steps, r);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return true;
+}
+
+// The frame at whole steps, held between presents, for the fill's smooth
+// stage: made again when the steps or the window's format change; until
+// then only the rectangles that changed are drawn into it again.
+SDL_Surface* steppedSurface = nullptr;
+bool steppedWholeNext = true;
+
+SDL_Surface* SteppedSurface(int steps, Uint32 format) {
+    const int w = steps * kStepWidth, h = steps * kStepHeight;
+    if (steppedSurface && steppedSurface->w == w && steppedSurface->h == h && steppedSurface->format->format == format)
+        return steppedSurface;
+    if (steppedSurface) SDL_FreeSurface(steppedSurface);
+    steppedSurface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
+    if (steppedSurface) SDL_SetSurfaceBlendMode(steppedSurface, SDL_BLENDMODE_NONE);
+    steppedWholeNext = true;
+    return steppedSurface;
+}
+
+// Sharp-bilinear: the frame by whole steps into the held picture (only the
+// rectangles that changed, once it holds the last frame), then that
+// picture smoothed once to the viewport's size.
+bool DrawFilled(const uint32_t* pixels, SDL_Surface* surface, const FrameViewport& v, const FrameRect* rects,
+                int count) {
+    SDL_Surface* stepped = SteppedSurface(v.steps, surface->format->format);
+    if (!stepped) return false;
+    const bool whole = steppedWholeNext || !rects || count > kMaxPresentedRects;
+    steppedWholeNext = true;  // until this drawing has succeeded
+    const size_t pitch = static_cast<size_t>(stepped->pitch);
+    auto* origin = static_cast<uint8_t*>(stepped->pixels);
+    if (whole) {
+        DrawStepsRect(pixels, origin, pitch, v.steps, kWholeFrame);
+    } else {
+        FrameRect clipped[kMaxPresentedRects];
+        const int n = ClipToFrame(rects, count, clipped);
+        for (int i = 0; i < n; ++i) DrawStepsRect(pixels, origin, pitch, v.steps, clipped[i]);
+    }
+    SDL_Rect to = {v.x, v.y, v.width, v.height};
+    const bool ok = SDL_SoftStretchLinear(stepped, nullptr, surface, &to) == 0;
+    steppedWholeNext = !ok;
+    return ok;
+}
+
+// The whole frame into the surface's viewport rectangle: copied or widened
+// where the surface takes our words at whole steps, smoothed by SDL when
+// shrunk; any other layout is converted by SDL's scaling blit.
+bool DrawFrame(const uint32_t* pixels, SDL_Surface* surface, const FrameViewport& v) {
+    SDL_Rect to = {v.x, v.y, v.width, v.height};
+    if (!TakesOurWords(surface)) {
+        SDL_Surface* frame = FrameAsSurface(pixels, SDL_PIXELFORMAT_ARGB8888);
+        return frame && SDL_BlitScaled(frame, nullptr, surface, &to) == 0;
+    }
+    if (v.steps == 0) {
+        SDL_Surface* frame = FrameAsSurface(pixels, surface->format->format);
+        return frame && SDL_SoftStretchLinear(frame, nullptr, surface, &to) == 0;
+    }
+    return DrawRectScaled(pixels, surface, v, kWholeFrame);
+}
+
 // Only the rectangles that changed, where the surface takes our words at
-// a whole scale (a shrunk frame is smoothed across their edges, and is
-// shown whole).
+// whole steps (a shrunk frame is smoothed across their edges, and is shown
+// whole).
 bool PresentRects(const uint32_t* pixels, SDL_Surface* surface, const FrameViewport& v, const FrameRect* rects,
                   int count) {
     FrameRect clipped[kMaxPresentedRects];
@@ -166,63 +240,79 @@ bool PresentRects(const uint32_t* pixels, SDL_Surface* surface, const FrameViewp
 }
 
 #ifdef __EMSCRIPTEN__
-// In a browser the window is a canvas of the frame's own size, which the
-// page scales. The frame goes onto it without SDL's framebuffer and its
-// conversions: the rectangles that changed are turned into the canvas's
-// byte order (red, green, blue, opaque alpha) in a copy of the frame kept
-// here, and put onto the canvas from one ImageData over that copy in the
-// program's own memory. Nothing else is copied.
-uint32_t canvasFrame[kScreenWidth * kScreenHeight];
+// In a browser the window is a canvas of the frame's whole steps, which the
+// page places and scales. The frame goes onto it without SDL's framebuffer
+// and its conversions: the rectangles that changed are drawn by whole
+// steps, in the canvas's byte order (red, green, blue, opaque alpha), into
+// a picture of the canvas's size kept here, and put onto the canvas from
+// one ImageData over that picture in the program's own memory.
+std::vector<uint32_t> canvasPicture;
 
-void ToCanvasOrder(const uint32_t* pixels, const FrameRect& r) {
-    for (int y = r.y; y < r.y + r.height; ++y) {
-        const uint32_t* from = pixels + y * kScreenWidth + r.x;
-        uint32_t* to = canvasFrame + y * kScreenWidth + r.x;
+// The words of a rectangle of the picture (0xAARRGGBB: bytes blue, green,
+// red, alpha) turned into the canvas's order, from `from` (the frame
+// itself, or the picture), `pitch` words a row.
+void ToCanvasOrder(const uint32_t* from, size_t pitch, uint32_t* to, size_t toPitch, int width, int height) {
+    for (int y = 0; y < height; ++y, from += pitch, to += toPitch) {
         int x = 0;
 #ifdef __wasm_simd128__
-        // Four pixels at a time: each one's bytes blue, green, red, alpha
-        // swapped to red, green, blue, and the alpha made opaque.
+        // Four pixels at a time.
         const v128_t opaque = wasm_i32x4_splat(static_cast<int32_t>(0xFF000000u));
-        for (; x + 4 <= r.width; x += 4) {
+        for (; x + 4 <= width; x += 4) {
             const v128_t p = wasm_v128_load(from + x);
             const v128_t swapped = wasm_i8x16_shuffle(p, p, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
             wasm_v128_store(to + x, wasm_v128_or(swapped, opaque));
         }
 #endif
-        for (; x < r.width; ++x) {
-            const uint32_t p = from[x];  // 0xAARRGGBB: bytes blue, green, red, alpha
+        for (; x < width; ++x) {
+            const uint32_t p = from[x];
             to[x] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
         }
     }
 }
 
-// False when the canvas gives no 2D context.
-bool PresentOnCanvas(const uint32_t* pixels, const FrameRect* rects, int count) {
-    FrameRect shown[kMaxPresentedRects];
-    const int n = rects ? ClipToFrame(rects, count, shown) : 1;
-    if (!rects) shown[0] = kWholeFrame;
+// The frame onto a canvas of steps x (480x320) pixels; false when the
+// canvas gives no 2D context.
+bool PresentOnCanvas(const uint32_t* pixels, int steps, const FrameRect* rects, int count) {
+    const int width = steps * kStepWidth, height = steps * kStepHeight;
+    if (canvasPicture.size() != size_t(width) * height) canvasPicture.assign(size_t(width) * height, 0xFF000000u);
+    uint32_t* picture = canvasPicture.data();
+    FrameRect changed[kMaxPresentedRects];
+    const int n = rects ? ClipToFrame(rects, count, changed) : 1;
+    if (!rects) changed[0] = kWholeFrame;
+    const FrameViewport at = {0, 0, width, height, steps};
     for (int i = 0; i < n; ++i) {
-        const FrameRect& r = shown[i];
-        ToCanvasOrder(pixels, r);
-        // The ImageData is made again only when the memory under it grew.
+        const FrameRect to = SurfaceRectOf(at, changed[i]);
+        uint32_t* corner = picture + size_t(to.y) * width + to.x;
+        if (steps == 2) {  // the frame's own pixels: turned straight from it
+            ToCanvasOrder(pixels + changed[i].y * kScreenWidth + changed[i].x, kScreenWidth, corner, width, to.width,
+                          to.height);
+        } else {
+            DrawStepsRect(pixels, reinterpret_cast<uint8_t*>(picture), size_t(width) * 4, steps, changed[i]);
+            ToCanvasOrder(corner, width, corner, width, to.width, to.height);
+        }
+        // The ImageData is made again when the picture moved or the memory under it grew.
         const int ok = EM_ASM_INT(
             {
                 const shown = Module['quorvathCanvas'] || (Module['quorvathCanvas'] = {});
-                if (!shown.image || shown.image.data.buffer !== HEAPU8.buffer) {
+                if (!shown.image || shown.image.data.buffer !== HEAPU8.buffer || shown.at !== $0 ||
+                    shown.image.width !== $1 || shown.image.height !== $2) {
                     shown.context = Module['canvas'].getContext('2d', {alpha : false});
                     if (!shown.context) return 0;
                     shown.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, $0, $1 * $2 * 4), $1, $2);
+                    shown.at = $0;
                 }
                 shown.context.putImageData(shown.image, 0, 0, $3, $4, $5, $6);
                 if (!Module['quorvathFirstFrameAt']) Module['quorvathFirstFrameAt'] = performance.now();
                 return 1;
             },
-            canvasFrame, kScreenWidth, kScreenHeight, r.x, r.y, r.width, r.height);
+            picture, width, height, to.x, to.y, to.width, to.height);
         if (!ok) return false;
     }
     return true;
 }
 #endif
+
+FrameScaling scaling = FrameScaling::Fill;
 
 }  // namespace
 
@@ -235,37 +325,62 @@ void* BackendWindow() { return attachedWindow; }
 
 void BackendPresentWholeNext() { wholeNext = true; }
 
+void BackendSetWholeFrameSteps(bool whole) {
+    const FrameScaling s = whole ? FrameScaling::WholeFrameSteps : FrameScaling::Fill;
+    if (s != scaling) wholeNext = true;
+    scaling = s;
+}
+
+bool BackendWholeFrameSteps() { return scaling == FrameScaling::WholeFrameSteps; }
+
 // The one place that puts the frame into the window: the surface is
 // SDL's framebuffer of the window at its real pixel size, the frame goes
 // where FitFrame puts it, and the bars around it are painted black when
 // the surface or the window changed (nothing else ever draws there). The
 // surface keeps what was put into it, so a frame that changed in a few
 // rectangles needs only those put in and shown; after any change of the
-// surface, or a present that failed, the whole frame is.
+// surface, or a present that failed, the whole frame is. A filled frame
+// is smoothed across any rectangle's edge, and is shown whole, unless
+// nothing changed.
 bool BackendPresent(const uint32_t* pixels, const FrameRect* rects, int count) {
     if (!attachedWindow) return true;
 #ifdef __EMSCRIPTEN__
-    const bool canvasWhole = wholeNext || !rects || count > kMaxPresentedRects;
-    wholeNext = !PresentOnCanvas(pixels, canvasWhole ? nullptr : rects, count);
-    return !wholeNext;
+    // The page keeps the canvas at the frame's whole steps.
+    int canvasWidth = 0, canvasHeight = 0;
+    SDL_GetWindowSize(attachedWindow, &canvasWidth, &canvasHeight);
+    const FrameViewport canvas = FitFrame(canvasWidth, canvasHeight, scaling);
+    if (canvas.Whole() && canvas.x == 0 && canvas.y == 0 && canvas.height == canvasHeight) {
+        const bool canvasWhole = wholeNext || !rects || count > kMaxPresentedRects;
+        wholeNext = !PresentOnCanvas(pixels, canvas.steps, canvasWhole ? nullptr : rects, count);
+        return !wholeNext;
+    }
 #endif
     SDL_Surface* surface = SDL_GetWindowSurface(attachedWindow);
     if (!surface) {
         wholeNext = true;
         return false;
     }
-    const FrameViewport v = FitFrame(surface->w, surface->h);
+    const FrameViewport v = FitFrame(surface->w, surface->h, scaling);
     if (v.width == 0) return true;  // a window of no size shows nothing
     const ShownOn now = {surface, surface->w, surface->h, surface->format->format};
-    bool whole = !rects || count > kMaxPresentedRects || v.scale == 0 || !TakesOurWords(surface);
-    if (wholeNext || !(now == shownOn)) {
+    bool whole = !rects || count > kMaxPresentedRects || !v.Whole() || !TakesOurWords(surface);
+    const bool repaint = wholeNext || !(now == shownOn);
+    if (repaint) {
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         shownOn = now;
         whole = true;
+        steppedWholeNext = true;
     }
     wholeNext = true;  // until this present has succeeded
-    const bool ok = whole ? DrawFrame(pixels, surface, v) && SDL_UpdateWindowSurface(attachedWindow) == 0
-                          : PresentRects(pixels, surface, v, rects, count);
+    bool ok = false;
+    const bool unchanged = rects && count == 0 && !repaint;
+    if (v.steps > 0 && !v.Whole() && TakesOurWords(surface))
+        ok = unchanged || (DrawFilled(pixels, surface, v, rects, count) && SDL_UpdateWindowSurface(attachedWindow) == 0);
+    else {
+        steppedWholeNext = true;  // the held picture misses this frame
+        ok = whole ? DrawFrame(pixels, surface, v) && SDL_UpdateWindowSurface(attachedWindow) == 0
+                   : PresentRects(pixels, surface, v, rects, count);
+    }
     wholeNext = !ok;
     return ok;
 }
@@ -283,7 +398,7 @@ void BackendWindowToFrame(int x, int y, int* frameX, int* frameY) {
         pixelWidth = surface->w;
         pixelHeight = surface->h;
     }
-    const FramePoint p = WindowToFrame(x, y, windowWidth, windowHeight, pixelWidth, pixelHeight);
+    const FramePoint p = WindowToFrame(x, y, windowWidth, windowHeight, pixelWidth, pixelHeight, scaling);
     *frameX = p.x;
     *frameY = p.y;
 }

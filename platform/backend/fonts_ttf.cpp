@@ -15,7 +15,8 @@
 namespace {
 
 // Debian's fonts-ipafont-gothic: a Gothic face like the one the game was
-// drawn with. A build that ships the font itself names its own.
+// drawn with. A build that ships the font itself names its own (a relative
+// path is read from the data folder, as Windows' beside the executable).
 #ifdef QUORVATH_SYSTEM_FONT_FILE
 constexpr const char* kFontFile = QUORVATH_SYSTEM_FONT_FILE;
 #else
@@ -86,11 +87,12 @@ bool BackendOpenFonts(const int (&pixelHeights)[3]) {
     }
     // Read as the data files are: only a regular file, never waited on.
     std::string reason;
-    if (!ReadRegularFile(fontFile, kMaxFontFileBytes, &fontBytes, &reason) || fontBytes.empty() ||
+    const std::string path = DataPath(fontFile);
+    if (!ReadRegularFile(path.c_str(), kMaxFontFileBytes, &fontBytes, &reason) || fontBytes.empty() ||
         fontBytes.size() > 0x7FFFFFFF) {
         if (reason.empty()) reason = fontBytes.empty() ? "an empty file" : "too large";
         std::fprintf(stderr, "quorvath: the font %s cannot be opened (%s): text in the system font is not drawn\n",
-                     fontFile, reason.c_str());
+                     path.c_str(), reason.c_str());
         BackendCloseFonts();
         return false;
     }
@@ -99,7 +101,7 @@ bool BackendOpenFonts(const int (&pixelHeights)[3]) {
         // Without the font the one system-font number is simply not drawn.
         if (!fonts[i].font) {
             std::fprintf(stderr, "quorvath: the font %s cannot be opened (%s): text in the system font is not drawn\n",
-                         fontFile, TTF_GetError());
+                         path.c_str(), TTF_GetError());
             BackendCloseFonts();
             return false;
         }

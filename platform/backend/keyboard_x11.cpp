@@ -1,7 +1,9 @@
 // The one key the game reacts to, asked of the window system itself.
 #include <SDL.h>
-#include <SDL_syswm.h>
+// SDL_syswm.h only where X11 is: on Windows it brings windows.h, whose
+// macros and functions (FrameRect, CreateWindow) hide names of ours.
 #if defined(SDL_VIDEO_DRIVER_X11)
+#include <SDL_syswm.h>
 #include <X11/keysym.h>
 #endif
 

@@ -5,18 +5,22 @@
 #include <glib.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <semaphore>
 #include <string>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 #include "platform/backend/audio.h"
 #include "platform/mixer.h"
@@ -26,13 +30,14 @@ namespace {
 
 // Debian's timgm6mb-soundfont, or whatever General MIDI soundfont the
 // system names its default.
-constexpr const char* kSoundfonts[] = {
+constexpr int kMaxSoundfonts = 4;
+constexpr const char* kSoundfonts[kMaxSoundfonts] = {
     "/usr/share/sounds/sf2/TimGM6mb.sf2",
     "/usr/share/sounds/sf2/default-GM.sf2",
 };
 
-// A test may name the one soundfont to look for instead.
-const char* chosenSoundfont = nullptr;
+// A test may name the soundfonts to look for instead.
+const char* chosenSoundfonts[kMaxSoundfonts] = {};
 
 // FluidSynth's own gain (0.2) leaves music far below the effects.
 constexpr double kMusicGain = 0.6;
@@ -73,6 +78,37 @@ struct Requests {
     uint32_t serial = 0;  // counts every request
 };
 
+// A count one thread hands to another, which sleeps until it is there:
+// the wait is the condition variable's, in the kernel, with no spinning
+// before it (a step that waits for its frames burns no CPU while it does).
+class Handoff {
+public:
+    void release() {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            ++count;
+        }
+        changed.notify_one();
+    }
+    void acquire() {
+        std::unique_lock<std::mutex> hold(lock);
+        changed.wait(hold, [this] { return count > 0; });
+        --count;
+    }
+    // False when nothing came within `wait`.
+    bool try_acquire_for(std::chrono::milliseconds wait) {
+        std::unique_lock<std::mutex> hold(lock);
+        if (!changed.wait_for(hold, wait, [this] { return count > 0; })) return false;
+        --count;
+        return true;
+    }
+
+private:
+    std::mutex lock;
+    std::condition_variable changed;
+    long count = 0;
+};
+
 // One synthesiser and the thread that renders it.
 struct Synth {
     // The synthesiser thread's own.
@@ -87,8 +123,10 @@ struct Synth {
     uint32_t appliedSerial = 0;
     uint8_t piece[kBackendMusicMaxBytes];
 
-    // Set once before the thread starts.
-    char soundfont[256] = {};
+    // Set once before the thread starts: the soundfonts to try, in turn
+    // until one loads, and whether to say on standard error how that went.
+    std::vector<std::string> soundfonts;
+    bool sayHowLoadingWent = false;
     bool pull = false;  // headless: render exactly the frames asked for, when asked
     std::thread thread;
 
@@ -96,7 +134,7 @@ struct Synth {
     std::mutex lock;
     Requests requests;
     uint8_t requestedPiece[kBackendMusicMaxBytes];
-    std::counting_semaphore<> wake{0};
+    Handoff wake;
 
     // The game's thread's own.
     uint32_t generation = 0;  // of the piece asked for last
@@ -110,10 +148,10 @@ struct Synth {
     int takenFrames = 0;  // of the block being read; the mixer's own
     std::atomic<uint32_t> currentGeneration{0};
     std::atomic<int> pullFrames{0};
-    std::counting_semaphore<> delivered{0};
+    Handoff delivered;
 
     // Published by the synthesiser's thread.
-    std::counting_semaphore<> loadDone{0};
+    Handoff loadDone;
     std::atomic<bool> loaded{false};
     std::atomic<bool> finished{false};
     std::atomic<clockid_t> cpuClock{};
@@ -127,7 +165,16 @@ struct Synth {
 };
 
 std::atomic<Synth*> current{nullptr};
-char soundfontInUse[256] = {};
+// Whether the music was opened: a synthesiser is loading or loaded.
+bool opened = false;
+// The soundfont the last synthesiser loaded, for one made after a runaway;
+// written by the synthesiser's thread.
+std::mutex inUseLock;
+std::string soundfontInUse;
+// While held (a test's), a synthesiser's thread waits before it loads.
+std::mutex holdLock;
+std::condition_variable holdChanged;
+bool loadingHeld = false;
 int runaways = 0;  // in the whole process
 uint64_t runawayPieces[kMaxRememberedRunaways] = {};  // since the synthesiser was opened
 // Runaway synthesisers are never touched again but stay reachable.
@@ -159,6 +206,37 @@ int64_t CpuNanoseconds(clockid_t clock) {
     timespec t{};
     if (clock_gettime(clock, &t) != 0) return 0;
     return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// What the process has mapped now, in bytes; 0 where that cannot be read.
+uint64_t AddressSpaceInUse() {
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm) return 0;
+    unsigned long long pages = 0;
+    const bool read = std::fscanf(statm, "%llu", &pages) == 1;
+    std::fclose(statm);
+    return read ? pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+// Whether the soundfont can be loaded within the address space the process
+// is allowed (ulimit -v). FluidSynth does not survive running out of it
+// while it loads: it crashes. Besides the samples (the file's size, and
+// as much again while they are read) the synthesiser's thread needs its
+// stack and an allocation arena of its own, which takes 64 MB of address
+// space by itself; with `why` set when it does not fit.
+bool SoundfontFits(const char* path, std::string* why) {
+    constexpr uint64_t kMargin = 128ull << 20;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return true;
+    struct stat file {};
+    if (stat(path, &file) != 0) return true;  // the load itself then fails and says so
+    const uint64_t needed = AddressSpaceInUse() + 2 * static_cast<uint64_t>(file.st_size) + kMargin;
+    if (needed <= limit.rlim_cur) return true;
+    char text[200];
+    std::snprintf(text, sizeof text, "it needs about %llu MB of address space, and the process may have only %llu MB",
+                  static_cast<unsigned long long>(needed >> 20), static_cast<unsigned long long>(limit.rlim_cur >> 20));
+    *why = text;
+    return false;
 }
 
 // --- the synthesiser's thread ---
@@ -194,6 +272,19 @@ void LoadOnOneThread() {
     if (auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) set(1);
 }
 
+// The line said when no soundfont loads.
+void SayNoMusic(const std::string& lookedFor, const std::string& refused) {
+    if (refused.empty())
+        std::fprintf(stderr, "quorvath: there is no General MIDI soundfont (looked for %s): the game plays without music\n",
+                     lookedFor.c_str());
+    else
+        std::fprintf(stderr, "quorvath: %s: the game plays without music\n", refused.c_str());
+}
+
+// Makes the synthesiser and loads into it the first of its soundfonts that
+// is one, fits in the address space the process may take and loads: a
+// damaged one is passed over for the next. Says what was passed over, or
+// that the game plays without music.
 bool Load(Synth* s) {
     s->settings = new_fluid_settings();
     if (!s->settings) return false;
@@ -202,8 +293,29 @@ bool Load(Synth* s) {
     fluid_settings_setstr(s->settings, "player.timing-source", "sample");
     // Nothing is played from outside: no MIDI input, no audio driver of its own.
     s->synth = new_fluid_synth(s->settings);
+    if (!s->synth) return false;
     LoadOnOneThread();
-    return s->synth && fluid_synth_sfload(s->synth, s->soundfont, 1) != FLUID_FAILED;
+    std::string lookedFor, refused;
+    for (const std::string& soundfont : s->soundfonts) {
+        const char* path = soundfont.c_str();
+        lookedFor += (lookedFor.empty() ? "" : ", ") + soundfont;
+        if (!fluid_is_soundfont(path)) continue;
+        std::string why;
+        if (!SoundfontFits(path, &why)) {
+            refused += std::string(refused.empty() ? "" : "; ") + "the soundfont " + path + " cannot be loaded (" + why + ")";
+            continue;
+        }
+        if (fluid_synth_sfload(s->synth, path, 1) != FLUID_FAILED) {
+            if (s->sayHowLoadingWent && !refused.empty())
+                std::fprintf(stderr, "quorvath: %s: the music is played with %s\n", refused.c_str(), path);
+            std::lock_guard<std::mutex> hold(inUseLock);
+            soundfontInUse = soundfont;
+            return true;
+        }
+        refused += std::string(refused.empty() ? "" : "; ") + "the soundfont " + path + " cannot be loaded";
+    }
+    if (s->sayHowLoadingWent) SayNoMusic(lookedFor, refused);
+    return false;
 }
 
 // FluidSynth renders here only, on this thread, with the time it takes
@@ -320,22 +432,14 @@ void RenderWhatIsWanted(Synth* s) {
         RenderBlock(s, &s->blocks[written % kRingBlocks], frames);
         if (s->abandoned.load()) return;
         s->written.store(written + 1, std::memory_order_release);
-        if (s->pull && s->pullFrames.fetch_sub(frames) == frames) s->delivered.release();
+        // Delivered, the thread goes back to its requests at once: what the
+        // game asks for before its next pull is taken up before that pull
+        // is rendered, however the two threads are scheduled.
+        if (s->pull && s->pullFrames.fetch_sub(frames) == frames) {
+            s->delivered.release();
+            return;
+        }
     }
-}
-
-// Headless, the mixer and the synthesiser hand each step's frames back and
-// forth; each side looks for the other's answer a little while before it
-// sleeps, so that a step does not wait for two wake-ups.
-bool AcquireSoon(std::counting_semaphore<>& semaphore) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
-    do {
-        if (semaphore.try_acquire()) return true;
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#endif
-    } while (std::chrono::steady_clock::now() < until);
-    return false;
 }
 
 void RunSynth(Synth* s) {
@@ -345,10 +449,14 @@ void RunSynth(Synth* s) {
         s->cpuClock.store(clock);
         s->cpuClockKnown.store(true);
     }
+    {
+        std::unique_lock<std::mutex> hold(holdLock);
+        holdChanged.wait(hold, [] { return !loadingHeld; });
+    }
     s->loaded.store(Load(s));
     s->loadDone.release();
     while (s->loaded.load()) {
-        if (!s->pull || !AcquireSoon(s->wake)) s->wake.acquire();
+        s->wake.acquire();
         if (!TakeRequests(s)) break;
         RenderWhatIsWanted(s);
         if (s->abandoned.load()) break;
@@ -383,9 +491,10 @@ void Abandon(Synth* s) {
     current.compare_exchange_strong(expected, nullptr);
 }
 
-// Starts a synthesiser with its thread; with `wait`, until its soundfont
-// is loaded (false when it cannot be), else requests wait for the load.
-bool StartSynth(bool wait) {
+// Starts a synthesiser with its thread, which loads the first of
+// `soundfonts` that loads; with `wait`, until it has (false when none
+// can), else requests wait for the load.
+bool StartSynth(bool wait, std::vector<std::string> soundfonts, bool sayHowLoadingWent) {
     static bool parkingSet = false;
     if (!parkingSet) {
         struct sigaction park {};
@@ -396,9 +505,15 @@ bool StartSynth(bool wait) {
         parkingSet = true;
     }
     auto* s = new Synth;
-    std::snprintf(s->soundfont, sizeof s->soundfont, "%s", soundfontInUse);
+    s->soundfonts = std::move(soundfonts);
+    s->sayHowLoadingWent = sayHowLoadingWent;
     s->pull = MixerHeadless();
-    s->thread = std::thread(RunSynth, s);
+    try {
+        s->thread = std::thread(RunSynth, s);
+    } catch (const std::system_error&) {  // no room for another thread
+        delete s;
+        return false;
+    }
     if (wait) {
         s->loadDone.acquire();
         if (!s->loaded.load()) {
@@ -445,7 +560,6 @@ bool Pull(Synth* s, int frames) {
     if (s->finished.load()) return false;  // a thread that has ended renders nothing more
     s->pullFrames.store(std::min<int>(frames, kRingBlocks * kBlockFrames));
     s->wake.release();
-    if (AcquireSoon(s->delivered)) return true;
     while (!s->delivered.try_acquire_for(std::chrono::milliseconds(5))) {
         if (s->finished.load()) return false;
         if (RunningAway(s)) {
@@ -487,34 +601,41 @@ void RenderMusic(float* out, int frames) {
 
 }  // namespace
 
-void BackendSetSoundfont(const char* path) { chosenSoundfont = path; }
+void BackendSetSoundfont(const char* path) {
+    const char* one[] = {path};
+    BackendSetSoundfonts(one, 1);
+}
+
+void BackendSetSoundfonts(const char* const* paths, int count) {
+    std::fill(std::begin(chosenSoundfonts), std::end(chosenSoundfonts), nullptr);
+    for (int i = 0; i < count && i < kMaxSoundfonts; ++i) chosenSoundfonts[i] = paths[i];
+}
 
 bool BackendMusicOpen() {
     BackendMusicClose();
     QuietLog();
     std::fill(std::begin(runawayPieces), std::end(runawayPieces), 0);
-    const char* soundfont = nullptr;
+    const char* const* candidates = chosenSoundfonts[0] ? chosenSoundfonts : kSoundfonts;
+    std::vector<std::string> soundfonts;
     std::string lookedFor;
-    for (const char* path : kSoundfonts) {
-        if (chosenSoundfont) path = chosenSoundfont;
-        if (fluid_is_soundfont(path)) {
-            soundfont = path;
-            break;
-        }
-        lookedFor += (lookedFor.empty() ? "" : ", ") + std::string(path);
-        if (chosenSoundfont) break;
+    bool any = false;
+    for (int i = 0; i < kMaxSoundfonts && candidates[i]; ++i) {
+        soundfonts.emplace_back(candidates[i]);
+        lookedFor += (lookedFor.empty() ? "" : ", ") + soundfonts.back();
+        any = any || fluid_is_soundfont(candidates[i]);
     }
-    if (!soundfont) {
-        std::fprintf(stderr, "quorvath: there is no General MIDI soundfont (looked for %s): the game plays without music\n",
-                     lookedFor.c_str());
+    if (!any) {
+        SayNoMusic(lookedFor, "");
         return false;
     }
-    const int length = std::snprintf(soundfontInUse, sizeof soundfontInUse, "%s", soundfont);
-    if (length < 0 || length >= static_cast<int>(sizeof soundfontInUse) || !StartSynth(true)) {
-        std::fprintf(stderr, "quorvath: the soundfont %s cannot be loaded: the game plays without music\n", soundfont);
-        soundfontInUse[0] = 0;
-        return false;
-    }
+    // The window does not wait for the soundfont: its first frames are
+    // shown while the synthesiser's thread loads it, and a piece asked for
+    // meanwhile starts from its beginning once it has. Headless, the music
+    // must be the same at every step of every run, so the load is waited
+    // for.
+    const bool wait = MixerHeadless();
+    if (!StartSynth(wait, std::move(soundfonts), true)) return false;
+    opened = true;
     BackendLockAudio();
     MixerSetMusicSource(RenderMusic);
     BackendUnlockAudio();
@@ -527,15 +648,33 @@ void BackendMusicClose() {
     Synth* s = current.exchange(nullptr);
     BackendUnlockAudio();
     if (s) StopSynth(s);
-    soundfontInUse[0] = 0;  // nothing starts a synthesiser again until the next open
+    opened = false;  // nothing starts a synthesiser again until the next open
+    std::lock_guard<std::mutex> hold(inUseLock);
+    soundfontInUse.clear();
+}
+
+void BackendHoldSoundfontLoading(bool hold) {
+    {
+        std::lock_guard<std::mutex> lock(holdLock);
+        loadingHeld = hold;
+    }
+    holdChanged.notify_all();
 }
 
 bool BackendMusicStart(const char*, const uint8_t* midi, size_t bytes) {
-    if (!midi || bytes == 0 || bytes > kBackendMusicMaxBytes || soundfontInUse[0] == 0) return false;
+    if (!midi || bytes == 0 || bytes > kBackendMusicMaxBytes || !opened) return false;
     const uint64_t fingerprint = Fingerprint(midi, bytes);
     if (RanAway(fingerprint)) return false;
-    // After a runaway a fresh synthesiser loads while the game goes on.
-    if (!current.load() && (runaways >= kMaxRunaways || !StartSynth(false))) return false;
+    // After a runaway a fresh synthesiser loads the same soundfont while the
+    // game goes on.
+    if (!current.load()) {
+        std::string soundfont;
+        {
+            std::lock_guard<std::mutex> hold(inUseLock);
+            soundfont = soundfontInUse;
+        }
+        if (runaways >= kMaxRunaways || soundfont.empty() || !StartSynth(false, {soundfont}, false)) return false;
+    }
     Synth* s = current.load();
     s->currentGeneration.store(++s->generation);
     s->playing = true;

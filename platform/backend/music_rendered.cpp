@@ -191,5 +191,6 @@ void BackendMusicRewind() {
 // A rendering needs no soundfont, and nothing renders here that could run
 // away: these are the synthesiser's alone.
 void BackendSetSoundfont(const char*) {}
+void BackendSetSoundfonts(const char* const*, int) {}
 void BackendMusicWatch() {}
 int BackendMusicRunaways() { return 0; }

@@ -21,13 +21,25 @@
 // The largest piece the synthesiser takes; our tunes are a few kilobytes.
 inline constexpr size_t kBackendMusicMaxBytes = 512 * 1024;
 
-// Creates the synthesiser, loads the soundfont and makes it the mixer's
-// music source. False (and music stays silent) without a usable soundfont.
+// Creates the synthesiser, loads the first soundfont that loads and fits
+// in the address space the process may take, and makes it the mixer's
+// music source. False (and music stays silent, which is said on standard
+// error) without a usable soundfont. Headless it returns once the
+// soundfont has loaded, so that the music is the same at every step; with
+// a device it returns at once while the synthesiser's thread loads it:
+// music asked for meanwhile is heard from its beginning once it has, and
+// a soundfont that then fails to load leaves it silent and is named.
 bool BackendMusicOpen();
 void BackendMusicClose();
 // The one soundfont looked for from now on; nullptr for the system's own.
 // For tests, which need a soundfont that is not there.
 void BackendSetSoundfont(const char* path);
+// The soundfonts looked for from now on, in turn until one loads (at most
+// four); none for the system's own.
+void BackendSetSoundfonts(const char* const* paths, int count);
+// For tests of a soundfont that comes late (FluidSynth's backend): while
+// held, a synthesiser's thread waits before it loads its soundfont.
+void BackendHoldSoundfontLoading(bool hold);
 
 // Plays the standard MIDI file read from `path`, held in memory (copied),
 // from its beginning, replacing what played before; silent from the

@@ -8,34 +8,6 @@
 # packed into quorvath.data, and whose icons (targets menu_icons and
 # web_icons) the page and its manifest show.
 
-set(QUORVATH_WEB_PREFIX "" CACHE PATH "SDL2, freetype and SDL2_ttf built for emscripten")
-set(QUORVATH_NATIVE_BUILD "" CACHE PATH "A desktop build holding texture/, sound/ and web-sound/")
-if(NOT IS_DIRECTORY "${QUORVATH_WEB_PREFIX}" OR NOT IS_DIRECTORY "${QUORVATH_NATIVE_BUILD}")
-  message(FATAL_ERROR "The browser build needs QUORVATH_WEB_PREFIX and QUORVATH_NATIVE_BUILD; ./quorvath.sh web sets both")
-endif()
-# Emscripten's own SDL2 package stands first in its search path and would
-# fetch SDL from the network (-sUSE_SDL=2): ours are named directly.
-list(APPEND CMAKE_FIND_ROOT_PATH ${QUORVATH_WEB_PREFIX})
-find_package(SDL2 REQUIRED CONFIG PATHS ${QUORVATH_WEB_PREFIX} NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
-find_package(SDL2_ttf REQUIRED CONFIG PATHS ${QUORVATH_WEB_PREFIX} NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
-
-# stb_vorbis from Debian's libstb-dev, seen without the rest of /usr/include.
-file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/stb-include)
-file(CREATE_LINK /usr/include/stb ${CMAKE_BINARY_DIR}/stb-include/stb SYMBOLIC)
-
-# WebAssembly's SIMD, for the rasteriser's SSE2 paths (emscripten maps them
-# onto it): the same code, and so the same pixels, as on the desktop.
-set(QUORVATH_WEB_SIMD -msimd128 -msse2)
-target_compile_options(quorvath_core PRIVATE ${QUORVATH_WEB_SIMD})
-
-add_library(quorvath_backend STATIC ${QUORVATH_BACKEND_SOURCES} ${QUORVATH_RENDERED_MUSIC})
-target_include_directories(quorvath_backend PUBLIC ${CMAKE_SOURCE_DIR})
-target_include_directories(quorvath_backend SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/stb-include)
-target_link_libraries(quorvath_backend PUBLIC SDL2::SDL2-static SDL2_ttf::SDL2_ttf-static)
-# EM_ASM blocks (the canvas's present) name their arguments $0, $1 ...
-target_compile_options(quorvath_backend PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${QUORVATH_WARNINGS} -Wno-dollar-in-identifier-extension>
-                       ${QUORVATH_WEB_SIMD})
-
 # Emscripten's optimiser runs on node and needs Debian's acorn, which a node
 # not from Debian does not look for.
 set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "env NODE_PATH=/usr/share/nodejs")
@@ -43,7 +15,7 @@ set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "env NODE_PATH=/usr/share/nodejs")
 add_executable(quorvath shell/main_web.cpp)
 # EM_ASM blocks name their arguments $0, $1 ...
 target_compile_options(quorvath PRIVATE ${QUORVATH_WARNINGS} -Wno-dollar-in-identifier-extension)
-target_link_libraries(quorvath PRIVATE quorvath_core quorvath_backend quorvath_core)
+target_link_libraries(quorvath PRIVATE quorvath_shell)
 
 # What the page loads: the pictures, effects, tunes and their renderings,
 # and the system font cut to printable ASCII (target cut_font), in one
@@ -53,8 +25,10 @@ set(QUORVATH_WEB_FONT ${QUORVATH_NATIVE_BUILD}/font/quorvath-gothic-ascii.ttf CA
 set(QUORVATH_WEB_FONT_LICENCE ${QUORVATH_NATIVE_BUILD}/font/LICENSE-font.txt)
 set(QUORVATH_FONT_FILE /font/quorvath-gothic-ascii.ttf)
 target_compile_definitions(quorvath_backend PRIVATE QUORVATH_SYSTEM_FONT_FILE="${QUORVATH_FONT_FILE}")
+# EM_ASM blocks (the canvas's present) name their arguments $0, $1 ...
+target_compile_options(quorvath_backend PRIVATE -Wno-dollar-in-identifier-extension)
 set(QUORVATH_WEB_DATA)
-foreach(name system button bg bg2 uuefont00 uuefont01 unit00 logo enemy effect staff)
+foreach(name system button bg bg2 uuefont00 uuefont01 latin unit00 logo enemy effect staff)
   list(APPEND QUORVATH_WEB_DATA texture/${name}.bmp)
 endforeach()
 file(GLOB effects CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/sounds/*.sfx)
@@ -135,4 +109,5 @@ add_custom_target(web_page ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BI
 
 # The browser test: headless Chromium plays the page (tests/web/).
 add_test(NAME browser COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/browser.test.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(browser PROPERTIES LABELS web)
 set_tests_properties(browser PROPERTIES TIMEOUT 900)

@@ -168,14 +168,19 @@ async function waitForScene(page, scene) {
             const s = window.quorvathScenes[name];
             const canvas = Module['canvas'];
             const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+            // The canvas holds the frame at its whole steps (of 480x320):
+            // frame pixel f is drawn from canvas pixel floor(f * steps / 2) on.
+            const steps = canvas.width / 480;
             let count = 0, first = '';
             for (let k = 0; k < s.indices.length; k++) {
-                const i = s.indices[k] * 4, seen = (pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2];
+                const fx = s.indices[k] % 960, fy = Math.floor(s.indices[k] / 960);
+                const i = (Math.floor(fy * steps / 2) * canvas.width + Math.floor(fx * steps / 2)) * 4;
+                const seen = (pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2];
                 const want = s.colours[k];
                 if (Math.abs(pixels[i] - (want >> 16)) <= s.tolerance && Math.abs(pixels[i + 1] - ((want >> 8) & 255)) <= s.tolerance &&
                     Math.abs(pixels[i + 2] - (want & 255)) <= s.tolerance) continue;
                 if (count++ === 0) {
-                    first = `first at (${s.indices[k] % canvas.width}, ${Math.floor(s.indices[k] / canvas.width)}): ` +
+                    first = `first at (${fx}, ${fy}): ` +
                             `${seen.toString(16).padStart(6, '0')} for ${s.colours[k].toString(16).padStart(6, '0')}`;
                 }
             }
@@ -315,6 +320,189 @@ async function checkHiddenPage(page, cdp) {
     check(stepsUnfocused === 0, `no steps while another window had the focus for 1 s (${stepsUnfocused})`);
 }
 
+// ---- Screens of today: a full-HD page and a phone, each in a context of its own.
+
+// A new page of the game in a context made with the options given, at its title.
+async function openGame(browser, url, options) {
+    const context = await browser.newContext({ locale: kJapanese, ...options });
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+    await page.goto(url);
+    await page.waitForFunction(() => window.Module && Module.calledRun &&
+                               Module.ccall('QuorvathState', 'string', [], []).includes('scene=Title'),
+                               null, { polling: 'raf', timeout: kPatience });
+    return { context, page, errors };
+}
+
+const boxOf = (page, selector) => page.evaluate((s) => {
+    const r = document.querySelector(s).getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height, bottom: r.bottom, right: r.right };
+}, selector);
+
+// A full-HD page shows the frame at 1440x960, every game pixel 3x3: the
+// screen, pixel for pixel, is the runner's frame enlarged by one and a half
+// (screen pixel i showing frame pixel (2i + 1) / 3) wherever the runner's
+// title stands still.
+async function checkFullHdPage(browser, url, scenes) {
+    const { context, page, errors } = await openGame(browser, url, { viewport: { width: 1920, height: 1080 } });
+    try {
+        await waitForScene(page, { ...scenes.title, name: 'title on a full-HD page' });
+        const box = await boxOf(page, '#canvas'), area = await boxOf(page, '#page');
+        check(box.width === 1440 && box.height === 960 && box.left === 240 &&
+              Math.abs(box.top - (area.height - 960) / 2) <= 1,
+              `a 1920x1080 page shows the frame at ${box.width}x${box.height} at (${box.left}, ${box.top})`);
+        const shot = readPng(await screenshot(page, 'title-1920x1080'));
+        const still = new Int32Array(kFrameWidth * kFrameHeight).fill(-1);
+        scenes.title.indices.forEach((index, k) => { still[index] = scenes.title.colours[k]; });
+        let tested = 0, wrong = 0, first = '';
+        for (let y = 0; y < 960; y++) {
+            for (let x = 0; x < 1440; x++) {
+                const want = still[Math.floor((2 * y + 1) / 3) * kFrameWidth + Math.floor((2 * x + 1) / 3)];
+                if (want < 0) continue;
+                const s = ((box.top + y) * shot.width + box.left + x) * 3;
+                const seen = (shot.rgb[s] << 16) | (shot.rgb[s + 1] << 8) | shot.rgb[s + 2];
+                tested++;
+                if (seen !== want && wrong++ === 0) first = ` first at (${x}, ${y}): ${seen.toString(16)} for ${want.toString(16)}`;
+            }
+        }
+        // The game's 2x2 blocks among those pixels, each of which must now be a 3x3 square.
+        let blocks = 0;
+        for (let gy = 0; gy < 320; gy++) {
+            for (let gx = 0; gx < 480; gx++) {
+                const i = 2 * gy * kFrameWidth + 2 * gx, c = still[i];
+                if (c >= 0 && still[i + 1] === c && still[i + kFrameWidth] === c && still[i + kFrameWidth + 1] === c) blocks++;
+            }
+        }
+        check(tested > 0 && wrong === 0, `the screen is the runner's title enlarged 1.5 times (${tested} screen pixels, ` +
+              `${blocks} game pixels each a 3x3 square, ${wrong} wrong${first})`);
+        // The page's button, and F9, switch to whole frame steps only and back.
+        const canvasWidth = (width) => page.waitForFunction((w) => Module['canvas'].getBoundingClientRect().width === w,
+                                                            width, { timeout: kPatience }).then(() => true, () => false);
+        await page.click('#scaling');
+        const whole = await canvasWidth(960) && await boxOf(page, '#canvas');
+        check(whole && whole.height === 640 && whole.left === 480,
+              `the whole-steps button shows the frame at 960x640 (at ${whole && whole.left}, ${whole && whole.top})`);
+        await page.keyboard.press('F9');
+        check(await canvasWidth(1440), 'F9 gives the 1440x960 picture back');
+        check(errors.length === 0, `no errors on the full-HD page${errors.length ? ': ' + errors.join(' | ') : ''}`);
+    } finally {
+        await context.close();
+    }
+}
+
+// A finger's tap at a logical point (480x320), as playwright's touch screen
+// makes it: down and up at once, between two steps of the game.
+async function tapLogical(page, x, y) {
+    const p = await pagePoint(page, 2 * x, 2 * y);
+    await page.touchscreen.tap(p.x, p.y);
+}
+
+// A phone (touch, three device pixels a CSS pixel) held across and upright:
+// the picture fills the screen's height across, the width upright with the
+// request to turn the phone under it; taps start a game, clear the news and
+// open the equip bar; a finger's drag over the bar moves its row; the page
+// itself never scrolls or zooms, and the first tap lets the sound out.
+async function checkPhone(browser, url, scenes, width, height) {
+    const across = width > height, name = across ? 'across' : 'upright';
+    const { context, page, errors } = await openGame(browser, url, {
+        viewport: { width, height }, isMobile: true, hasTouch: true, deviceScaleFactor: 3 });
+    try {
+        const box = await boxOf(page, '#canvas');
+        if (across) {
+            check(box.height >= 0.9 * height && box.width <= width && Math.abs(box.width / box.height - 1.5) < 0.01,
+                  `a phone held across (${width}x${height}) shows the frame at ${box.width}x${box.height}, ` +
+                  `${Math.round(100 * box.height / height)}% of its height`);
+        } else {
+            const turn = await boxOf(page, '#turn');
+            const text = await page.textContent('#turn');
+            check(box.width >= 0.9 * width && Math.abs(box.width / box.height - 1.5) < 0.01,
+                  `a phone held upright (${width}x${height}) shows the frame at ${box.width}x${box.height} across its width`);
+            check(turn.height > 0 && turn.top >= box.bottom - 1 && turn.bottom <= height && text === '横向きにしてください',
+                  `under the picture (to ${Math.round(box.bottom)}) the page asks to turn the phone: "${text}" ` +
+                  `at ${Math.round(turn.top)}..${Math.round(turn.bottom)}`);
+        }
+        await waitForScene(page, { ...scenes.title, name: `title on a phone held ${name}` });
+        await screenshot(page, `phone-${name}-title`);
+        const audio = await page.evaluate(async () => {
+            await Module.SDL2.audioContext.suspend();
+            return Module.SDL2.audioContext.state;
+        });
+        check(audio === 'suspended', `no sound before the first tap (the audio is ${audio})`);
+        await tapLogical(page, 170, 240);
+        await waitForState(page, `a game started by a tap (${name})`, (l) => field(l, 'scene') === 'Kingdom');
+        await page.waitForFunction(() => Module.SDL2.audioContext.state === 'running', null, { timeout: kPatience })
+            .catch(() => {});
+        check(await page.evaluate(() => Module.SDL2.audioContext.state) === 'running', `the first tap started the sound (${name})`);
+        await waitForScene(page, { ...scenes.news, name: `opening news (${name})` });
+        await tapLogical(page, 240, 160);
+        await waitForState(page, `the first audience after a tap (${name})`, (l) => field(l, 'visit') === 'Audience');
+        await waitForScene(page, { ...scenes.audience, name: `audience buttons (${name})` });
+        await tapLogical(page, 336, 192);
+        await waitForState(page, `the equip bar opened by a tap (${name})`, (l) => field(l, 'visit') === 'EquipOpen');
+        await waitForScene(page, { ...scenes.equip, name: `equip bar (${name})` });
+        await screenshot(page, `phone-${name}-equip`);
+        // A finger drawn along the bar, a move every step: the game's pointer
+        // follows it while it is down, as it follows the mouse. (The row takes
+        // the movement of one step, the third the button is down, and glides
+        // on; a new game's three things are too few for it to go anywhere.
+        // Its speed is logged: on a busy machine that step may come in the
+        // same display frame as the one before, with no move between them.)
+        const cdp = await context.newCDPSession(page);
+        const at = async (x) => {
+            const p = await pagePoint(page, 2 * x, 2 * 230);
+            return [{ x: p.x, y: p.y, id: 1 }];
+        };
+        await page.evaluate(() => {
+            window.quorvathDrag = { fastest: 0, leftmost: 1e9, rightmost: -1 };
+            const sample = () => {
+                const line = Module.ccall('QuorvathState', 'string', [], []), d = window.quorvathDrag;
+                d.fastest = Math.max(d.fastest, Math.abs(Number(line.match(/barspeed=(\S+)/)[1])));
+                if (line.includes(' held=1')) {
+                    const x = Number(line.match(/pointer=([-\d.]+),/)[1]);
+                    d.leftmost = Math.min(d.leftmost, x);
+                    d.rightmost = Math.max(d.rightmost, x);
+                }
+                requestAnimationFrame(sample);
+            };
+            requestAnimationFrame(sample);
+        });
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: await at(60) });
+        let last = Number(field(await state(page), 'step'));
+        for (let x = 70; x <= 260;) {
+            const now = Number(field(await state(page), 'step'));
+            if (now === last) continue;
+            last = now;
+            await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: await at(x) });
+            x += 10;
+        }
+        const pointerX = (l) => Number((l.match(/ pointer=([-\d.]+),/) || [])[1]);
+        await waitForState(page, 'the pointer at the drag\'s end', (l) => l.includes(' held=1') && pointerX(l) >= 255);
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+        await waitForState(page, 'the drag let go', (l) => l.includes(' held=0'));
+        const drag = await page.evaluate(() => window.quorvathDrag);
+        check(drag.leftmost <= 70 && drag.rightmost >= 255,
+              `a finger's drag over the equip bar moves the game's pointer from ${drag.leftmost} to ${drag.rightmost} ` +
+              `(the row's speed up to ${drag.fastest} a step)`);
+        const scroll = await page.evaluate(() => ({
+            x: window.scrollX, y: window.scrollY, scale: window.visualViewport ? window.visualViewport.scale : 1,
+            high: document.documentElement.scrollHeight, wide: document.documentElement.scrollWidth,
+            touch: getComputedStyle(document.body).touchAction, select: getComputedStyle(document.body).userSelect }));
+        check(scroll.x === 0 && scroll.y === 0 && scroll.scale === 1 && scroll.high <= height && scroll.wide <= width &&
+              scroll.touch === 'none' && scroll.select === 'none',
+              `the page did not scroll or zoom (${JSON.stringify(scroll)})`);
+        const fullscreen = await page.evaluate(() => {
+            const b = document.getElementById('fullscreen');
+            return b.offsetWidth > 0 && b.textContent;
+        });
+        check(Boolean(fullscreen), `the page has a fullscreen button: "${fullscreen}"`);
+        check(errors.length === 0, `no errors on the phone held ${name}${errors.length ? ': ' + errors.join(' | ') : ''}`);
+    } finally {
+        await context.close();
+    }
+}
+
 // ---- The page as an app: its manifest, and its service worker keeping the
 // build for playing with no network, and a new build taking over whole.
 const metaBuild = (page) => page.evaluate(() => document.querySelector('meta[name=quorvath-build]').content);
@@ -346,8 +534,12 @@ function nextBuild(build) {
     return folder;
 }
 
+// The page follows the browser's languages: every page here is opened by a
+// Japanese browser, the game's own language, whatever the machine's.
+const kJapanese = 'ja-JP';
+
 async function checkInstalledApp(browser, site, url) {
-    const context = await browser.newContext({ viewport: { width: 1000, height: 700 } });
+    const context = await browser.newContext({ viewport: { width: 1000, height: 700 }, locale: kJapanese });
     const errors = [];
     const open = async () => {
         const page = await context.newPage();
@@ -479,7 +671,7 @@ async function main() {
     try {
         // A page that holds the frame twice: 2000 wide less nothing, 1400 high less the line of text.
         const viewport = { width: 2000, height: 1400 };
-        const context = await browser.newContext({ viewport });
+        const context = await browser.newContext({ viewport, locale: kJapanese });
         const page = await context.newPage();
         const errors = [];
         page.on('pageerror', (e) => errors.push(e.message));
@@ -628,6 +820,9 @@ async function main() {
         check(errors.length === 0, `no errors on the page${errors.length ? ': ' + errors.join(' | ') : ''}`);
         await context.close();
 
+        await checkFullHdPage(browser, url, scenes);
+        await checkPhone(browser, url, scenes, 844, 390);
+        await checkPhone(browser, url, scenes, 390, 844);
         await checkInstalledApp(browser, site, url);
     } finally {
         await browser.close();

@@ -382,6 +382,10 @@ const InventoryCell kInventory[] = {
     {"uuefont00", "glyphs 0 to 255", "glyphs", 0, 0, 256, 256, CellRule::MayHold},
     {"uuefont01", "glyphs 256 to 495", "glyphs", 0, 0, 256, 240, CellRule::MayHold},
     {"uuefont01", "row 15: fillers, never drawn", "empty", 0, 240, 256, 16, CellRule::MustStayEmpty},
+
+    // latin.bmp (slot 10): the half-width glyphs of English, read when English is first used
+    {"latin", "printable ASCII, 8x16 each", "latin", 0, 0, 256, 48, CellRule::MayHold},
+    {"latin", "below the glyphs: empty", "empty", 0, 48, 256, 208, CellRule::MustStayEmpty},
 };
 
 const int kInventoryCount = sizeof kInventory / sizeof kInventory[0];

@@ -54,19 +54,21 @@ int main(int argc, char** argv) {
     if (!assetgen::LoadHexFont(fallbackPath, fallback, error)) return Fail(error);
     assetgen::SetLetteringFonts(&font, &fallback);
 
-    // 11 sheets of 192 KiB each: on the heap, not the stack.
+    // 12 sheets of 192 KiB each: on the heap, not the stack.
     auto canvases = std::make_unique<assetgen::Canvas[]>(assetgen::kSheetCount);
-    int glyphSheet0 = -1, glyphSheet1 = -1;
+    int glyphSheet0 = -1, glyphSheet1 = -1, latinSheet = -1;
     for (int i = 0; i < assetgen::kSheetCount; ++i) {
         const assetgen::SheetDef& sheet = assetgen::kSheets[i];
         if (sheet.source == assetgen::SheetSource::Glyphs0) glyphSheet0 = i;
         if (sheet.source == assetgen::SheetSource::Glyphs1) glyphSheet1 = i;
+        if (sheet.source == assetgen::SheetSource::Latin) latinSheet = i;
         if (sheet.source != assetgen::SheetSource::Pictures) continue;
         const std::string folder = (std::filesystem::path(texturesDir) / sheet.name).string();
         if (!assetgen::ComposeSheet(folder, canvases[i], error)) return Fail(error);
     }
     if (!assetgen::DrawGlyphSheets(font, fallback, canvases[glyphSheet0], canvases[glyphSheet1], error))
         return Fail(error);
+    if (!assetgen::DrawLatinSheet(font, fallback, canvases[latinSheet], error)) return Fail(error);
 
     std::error_code ec;
     std::filesystem::create_directories(outDir, ec);

@@ -88,14 +88,14 @@ void DrawGlyphCell(Canvas& canvas, int x, int y, const HexGlyph& glyph, Rgb colo
             if (glyph.Pixel(column, row)) canvas.Put(left + column, y + row, colour);
 }
 
-void EdgeGlyphCell(Canvas& canvas, int x, int y, Rgb ink, Rgb edge) {
-    // Only texels of this cell: its neighbours are other glyphs, and the game
-    // draws a glyph from its own 16x16 texels alone.
+// Only texels of this cell: its neighbours are other glyphs, and the game
+// draws a glyph from its own cell alone.
+static void EdgeCell(Canvas& canvas, int x, int y, int width, int height, Rgb ink, Rgb edge) {
     auto inked = [&](int column, int row) {
-        return column >= 0 && row >= 0 && column < 16 && row < 16 && canvas.Get(x + column, y + row) == ink;
+        return column >= 0 && row >= 0 && column < width && row < height && canvas.Get(x + column, y + row) == ink;
     };
-    for (int row = 0; row < 16; ++row) {
-        for (int column = 0; column < 16; ++column) {
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
             if (canvas.Get(x + column, y + row) != kTransparent) continue;
             bool touches = false;
             for (int dy = -1; dy <= 1; ++dy)
@@ -103,6 +103,32 @@ void EdgeGlyphCell(Canvas& canvas, int x, int y, Rgb ink, Rgb edge) {
             if (touches) canvas.Put(x + column, y + row, edge);
         }
     }
+}
+
+void EdgeGlyphCell(Canvas& canvas, int x, int y, Rgb ink, Rgb edge) { EdgeCell(canvas, x, y, 16, 16, ink, edge); }
+
+bool DrawLatinSheet(const HexFont& preferred, const HexFont& fallback, Canvas& sheet, std::string& error) {
+    sheet = Canvas{};
+    const Rgb white{255, 255, 255};
+    const Rgb edge = PaletteColour('k');
+    for (int k = 0; k < kLatinSheetGlyphs; ++k) {
+        const char32_t c = static_cast<char32_t>(0x20 + k);
+        // Unifont's own Latin letters first: the Japanese file's are JIS-styled.
+        const HexGlyph* glyph = FindGlyph(c, fallback, preferred);
+        if (!glyph || glyph->width != 8) {
+            char text[96];
+            std::snprintf(text, sizeof text, "the half-width glyph of U+%04X is in neither Unifont file",
+                          static_cast<unsigned>(c));
+            error = text;
+            return false;
+        }
+        const int x = 8 * (k % 32), y = 16 * (k / 32);
+        for (int row = 0; row < 16; ++row)
+            for (int column = 0; column < 8; ++column)
+                if (glyph->Pixel(column, row)) sheet.Put(x + column, y + row, white);
+        EdgeCell(sheet, x, y, 8, 16, white, edge);
+    }
+    return true;
 }
 
 bool DrawGlyphSheets(const HexFont& preferred, const HexFont& fallback, Canvas& sheet0, Canvas& sheet1,

@@ -46,4 +46,10 @@ const HexGlyph* LetteringGlyph(char32_t c);
 bool DrawGlyphSheets(const HexFont& preferred, const HexFont& fallback, Canvas& sheet0, Canvas& sheet1,
                      std::string& error);
 
+// Fills latin (texture slot 10): the 95 printable ASCII characters, 8x16
+// texels each, 32 to a row, white and edged as the Japanese glyphs are;
+// character c at (8 * ((c - 32) % 32), 16 * ((c - 32) / 32)).
+inline constexpr int kLatinSheetGlyphs = 95;
+bool DrawLatinSheet(const HexFont& preferred, const HexFont& fallback, Canvas& sheet, std::string& error);
+
 }  // namespace assetgen

@@ -11,14 +11,17 @@
 //    audio device open, soundfont loaded)"
 // to standard error and asks the game to quit, as closing the window would.
 // The CPU is the whole process's, every thread's, user and system. The last
-// two say whether the game opened an audio device and loaded a soundfont
-// before that frame ("no audio device", "no soundfont" otherwise): a
-// start-up without music is not the start-up a player has.
+// two say whether the game opened an audio device before that frame ("no
+// audio device" otherwise) and how far its soundfont had come: "soundfont
+// loaded", "soundfont loading" (found, and left to the synthesiser's thread
+// to load: the window does not wait for it) or "no soundfont": a start-up
+// without music is not the start-up a player has.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <fluidsynth.h>
 #include <sys/resource.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -29,7 +32,8 @@ double startUs = -1;
 double windowMs = -1;
 bool presented = false;
 bool audioOpen = false;
-bool soundfontLoaded = false;
+std::atomic<bool> soundfontLoading{false};  // the synthesiser's thread sets these
+std::atomic<bool> soundfontLoaded{false};
 
 double CpuMs() {
     rusage usage{};
@@ -84,7 +88,7 @@ extern "C" int SDL_UpdateWindowSurface(SDL_Window* window) {
         presented = true;
         std::fprintf(stderr, "first frame presented after %.1f ms (window after %.1f ms, %.0f ms of CPU, %s, %s)\n",
                      SinceStartMs(), windowMs, CpuMs(), audioOpen ? "audio device open" : "no audio device",
-                     soundfontLoaded ? "soundfont loaded" : "no soundfont");
+                     soundfontLoaded ? "soundfont loaded" : soundfontLoading ? "soundfont loading" : "no soundfont");
         SDL_Event quit{};
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit);
@@ -104,6 +108,15 @@ extern "C" SDL_AudioDeviceID SDL_OpenAudioDevice(const char* name, int capture, 
 extern "C" int fluid_synth_sfload(fluid_synth_t* synth, const char* file, int reset) {
     static auto real = Real<int (*)(fluid_synth_t*, const char*, int)>("fluid_synth_sfload");
     const int id = real(synth, file, reset);
-    soundfontLoaded = soundfontLoaded || id != FLUID_FAILED;
+    if (id != FLUID_FAILED) soundfontLoaded = true;
     return id;
+}
+
+// The game looks for its soundfont before it starts the synthesiser's
+// thread, which then loads it: found, it is on its way.
+extern "C" int fluid_is_soundfont(const char* filename) {
+    static auto real = Real<int (*)(const char*)>("fluid_is_soundfont");
+    const int is = real(filename);
+    if (is) soundfontLoading = true;
+    return is;
 }

@@ -95,7 +95,7 @@ Player player;
 bool InKingdom() { return Scene == SceneId::Kingdom; }
 bool GameRunning() { return InKingdom() && Campaign.phase == CampaignPhase::Running; }
 bool AudiencesOpen() { return GameRunning() && Campaign.storyStage >= 2 && !NewsBannerShown(); }
-bool Visiting(Visit stage) { return AudiencesOpen() && Campaign.VisitStage == stage; }
+bool Visiting(Visit stage) { return AudiencesOpen() && Campaign.visitStage == stage; }
 bool Playing() { return !player.options.passiveKing; }
 
 Unit* Visitor() { return UnitAt(WaitingQueue[0]); }
@@ -279,7 +279,7 @@ bool NewsWaiting() { return InKingdom() && NewsBannerWaitingForClick(); }
 bool NewsComing() { return InKingdom() && NewsBannerShown(); }
 bool EndBannerWaiting() {
     const bool over = Campaign.phase == CampaignPhase::Victory || Campaign.phase == CampaignPhase::Defeat;
-    return InKingdom() && over && Campaign.EndStage == 2 && Campaign.endTimer > kEndClickGuard;
+    return InKingdom() && over && Campaign.endStage == 2 && Campaign.endTimer > kEndClickGuard;
 }
 
 bool ShopOpen() { return Visiting(Visit::Shop) && Shop.stage == 1; }

@@ -32,7 +32,12 @@ struct ScriptedMouse {
 };
 
 ScriptedMouse mouse;
-std::vector<ScriptEvent> pending;  // sorted by step, stable
+// The input still to come: pending[taken..] sorted by step, events of one
+// step in the order they were queued. What the steps have taken is
+// dropped from the front only now and then, in one go, so a long script
+// costs time in proportion to its length.
+std::vector<ScriptEvent> pending;
+size_t taken = 0;
 int stepsRun = 0;
 bool recordingInput = false;
 std::vector<ScriptEvent> recordedInput;
@@ -146,6 +151,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>* events, std:
 bool HeadlessStart(uint32_t seed) {
     mouse = ScriptedMouse{};
     pending.clear();
+    taken = 0;
     stepsRun = 0;
     recordingInput = false;
     recordedInput.clear();
@@ -160,21 +166,29 @@ bool HeadlessStart(uint32_t seed) {
 
 void HeadlessStop() { StopGameServices(); }
 
-void HeadlessQueue(const ScriptEvent& event) {
-    const auto at = std::upper_bound(pending.begin(), pending.end(), event.step,
-                                     [](int step, const ScriptEvent& e) { return step < e.step; });
-    pending.insert(at, event);
-}
+void HeadlessQueue(const ScriptEvent& event) { HeadlessQueue(std::vector<ScriptEvent>{event}); }
 
 void HeadlessQueue(const std::vector<ScriptEvent>& events) {
-    for (const ScriptEvent& e : events) HeadlessQueue(e);
+    // The new events sorted among themselves, then merged after what is
+    // queued already: at the same step the earlier queued come first.
+    const auto byStep = [](const ScriptEvent& a, const ScriptEvent& b) { return a.step < b.step; };
+    const size_t before = pending.size();
+    pending.insert(pending.end(), events.begin(), events.end());
+    const auto first = pending.begin() + static_cast<long>(taken), middle = pending.begin() + static_cast<long>(before);
+    std::stable_sort(middle, pending.end(), byStep);
+    if (first != middle && byStep(*middle, *(middle - 1))) std::inplace_merge(first, middle, pending.end(), byStep);
 }
 
 void HeadlessStep() {
     const int next = stepsRun + 1;
-    size_t used = 0;
-    while (used < pending.size() && pending[used].step <= next) Apply(pending[used++]);
-    pending.erase(pending.begin(), pending.begin() + static_cast<long>(used));
+    while (taken < pending.size() && pending[taken].step <= next) Apply(pending[taken++]);
+    if (taken == pending.size()) {
+        pending.clear();
+        taken = 0;
+    } else if (taken >= 4096 && taken * 2 >= pending.size()) {
+        pending.erase(pending.begin(), pending.begin() + static_cast<long>(taken));
+        taken = 0;
+    }
     RunGameStep();
     RenderStepAudio();
     stepsRun = next;

@@ -29,7 +29,7 @@ bool QueueHolds(char* problem, size_t size) {
         }
         seen[slot] = true;
         const bool chargedVisitor =
-            place == 0 && u->state == Advancing && Campaign.VisitStage == Visit::WalkOut;
+            place == 0 && u->state == Advancing && Campaign.visitStage == Visit::WalkOut;
         if (u->state != Waiting && !chargedVisitor) {
             std::snprintf(problem, size, "waiting place %d holds hero %d in state %d", place, slot, u->state);
             return false;
