@@ -26,16 +26,15 @@ PLAY_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libf
 # Making and checking the Debian package: stb for the icons, dpkg-shlibdeps
 # and file for CPack, lintian, appstreamcli and desktop-file-validate.
 PACKAGE_PACKAGES=(libstb-dev dpkg-dev file lintian appstream desktop-file-utils)
-# The tests, the benchmarks, the fuzzers and the measuring scripts.
+# The tests, the benchmarks, the fuzzers and the measuring scripts;
+# clang-format for the format of changed lines, gettext for msgfmt --check
+# of the message catalogue.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick sox
-               fluidsynth openbox clang libclang-rt-14-dev time)
+               fluidsynth openbox clang libclang-rt-14-dev time clang-format gettext)
 # The quick check: GoogleTest (and Google Benchmark, which configuring the
 # tests asks for), stb for the runner's screenshots, ImageMagick for the
 # README examples' test, clang-format for the format of changed lines.
 CHECK_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libstb-dev imagemagick clang-format)
-# What the unit tests and the headless script tests run.
-CHECK_TARGETS=(quorvath quorvath-sim quorvath-golden quorvath-frame-hashes quorvath-audiogen quorvath-loudness
-               quorvath-tests quorvath-tests-rendered-music textures sounds)
 # The browser build, beside a desktop build that makes the data it packs:
 # Debian's emscripten, Ninja and dpkg-source to build SDL2, freetype and
 # SDL2_ttf from Debian's sources (tools/web/deps.sh), stb for the icon and
@@ -124,14 +123,15 @@ cmd_package() {
 
 # In build-check/, a folder of its own: the same build as the test
 # command's but without debug information, which takes a third of the
-# compiler's time; build/ keeps it for a debugger.
+# compiler's time (build/ keeps it, for a debugger), and the suites' own
+# sources optimised less, which takes a fifth of theirs.
 cmd_check() {
     install_missing "${PLAY_PACKAGES[@]}" "${CHECK_PACKAGES[@]}"
     local status=0
     tools/check_format.sh || status=1
-    configure build-check -DQUORVATH_TESTS=ON -DQUORVATH_WERROR=ON \
+    configure build-check -DQUORVATH_TESTS=ON -DQUORVATH_WERROR=ON -DQUORVATH_TEST_CXX_FLAGS=-O1 \
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
-    cmake --build build-check -j "$(nproc)" --target "${CHECK_TARGETS[@]}"
+    cmake --build build-check -j "$(nproc)"
     (cd build-check && ctest --output-on-failure -j "$(nproc)" -L '^(unit|headless)$') || status=1
     exit $status
 }

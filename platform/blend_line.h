@@ -213,7 +213,27 @@ inline LineAlphas ClassifySse2(const uint32_t* line, int count) {
 }
 #endif
 
+#if defined(QUORVATH_AVX2_KERNELS)
+QUORVATH_AVX2 inline LineAlphas ClassifyAvx2(const uint32_t* line, int count) {
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u)), zero = _mm256_setzero_si256();
+    __m256i notOpaque = zero, mixed = zero;
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i a = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + i)), alpha);
+        const __m256i opaque = _mm256_cmpeq_epi32(a, alpha), clear = _mm256_cmpeq_epi32(a, zero);
+        notOpaque = _mm256_or_si256(notOpaque, _mm256_andnot_si256(opaque, alpha));
+        mixed = _mm256_or_si256(mixed, _mm256_andnot_si256(_mm256_or_si256(opaque, clear), alpha));
+    }
+    const unsigned seen = (_mm256_movemask_epi8(notOpaque) != 0) |
+                          (static_cast<unsigned>(_mm256_movemask_epi8(mixed) != 0) << 1);
+    return ClassifyPortable(line + i, count - i, seen);
+}
+#endif
+
 inline LineAlphas Classify(const uint32_t* line, int count) {
+#if defined(QUORVATH_AVX2_KERNELS)
+    if (count >= 8 && CpuHasAvx2()) return ClassifyAvx2(line, count);
+#endif
 #if defined(__SSE2__)
     return ClassifySse2(line, count);
 #else

@@ -234,12 +234,15 @@ inline void LayOutRuns(uint32_t* words, const TexelRun* runs, const uint32_t* ru
     for (; i <= last; ++i) FillRun(words + runs[i].first, runWords[i], runs[i].last - runs[i].first + 1);
 }
 
-// TintedWord of normal blending over consecutive texels: each channel
-// multiplied by the tint's, (x y + 255) / 256, four texels at a time.
-inline void TintLine(uint32_t* to, const uint32_t* texels, int count, const Tint& t) {
+// TintedWord over consecutive texels (in place too): each channel
+// multiplied by the tint's, (x y + 255) / 256, four texels at a time, then
+// made the blend mode's line word; a transparent texel leaves the pixel.
+template <Mode M>
+inline void TintWords(uint32_t* to, const uint32_t* texels, int count, const Tint& t) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), c255 = _mm_set1_epi16(255);
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     // The channels in the order a word holds them in memory: blue first.
     const __m128i tint = _mm_setr_epi16(static_cast<short>(t.b), static_cast<short>(t.g), static_cast<short>(t.r),
                                         static_cast<short>(t.a), static_cast<short>(t.b), static_cast<short>(t.g),
@@ -248,10 +251,20 @@ inline void TintLine(uint32_t* to, const uint32_t* texels, int count, const Tint
         const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i));
         const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(w, zero), tint), c255), 8);
         const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(w, zero), tint), c255), 8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(lo, hi));
+        __m128i out = _mm_packus_epi16(lo, hi);
+        if constexpr (M != Mode::Normal) {
+            const __m128i clear = _mm_cmpeq_epi32(w, zero);  // the leave word instead
+            if constexpr (M == Mode::Add) out = _mm_andnot_si128(clear, _mm_or_si128(out, alpha));
+            else out = _mm_or_si128(clear, _mm_andnot_si128(out, _mm_set1_epi32(0x00FFFFFF)));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), out);
     }
 #endif
-    for (; i < count; ++i) to[i] = TintedWord<Mode::Normal>(texels[i], t);
+    for (; i < count; ++i) to[i] = TintedWord<M>(texels[i], t);
+}
+
+inline void TintLine(uint32_t* to, const uint32_t* texels, int count, const Tint& t) {
+    TintWords<Mode::Normal>(to, texels, count, t);
 }
 
 #if defined(QUORVATH_AVX2_KERNELS)
@@ -521,35 +534,23 @@ struct FixedSteps {
     unsigned uSpan, vSpan;  // the texel rectangle: uFirst .. uFirst + uSpan, likewise v
 };
 
-// Lays out the tinted texels of pixels px..last of the row from the stepped
+// Lays out the texels of pixels px..last of the row from the stepped
 // coordinates, up to the first pixel whose coordinates lie too near a
 // texel's edge to be trusted (or outside the texel rectangle); returns that
 // pixel (last + 1 when there is none). The steps themselves are left where
 // they were.
 // Kept out of line: on its own the loop keeps all it needs in registers.
-template <Mode M, bool Untinted>
-[[gnu::noinline]] int StepTexels(const FixedSteps& steps, const uint32_t* tex, const Tint& tint, uint32_t* words, int px, int last) {
+[[gnu::noinline]] int StepTexels(const FixedSteps& steps, const uint32_t* tex, uint32_t* words, int px, int last) {
     int64_t u = steps.u, v = steps.v;
     const int64_t du = steps.du, dv = steps.dv;
     const uint32_t slack = steps.slack, clear = steps.clear;
-    int shown = -1;  // the texel of `word`, none yet
-    uint32_t word = 0;
     for (; px <= last; ++px, u += du, v += dv) {
         if (static_cast<uint32_t>(u) - slack >= clear || static_cast<uint32_t>(v) - slack >= clear) break;
         const int iu = static_cast<int>(u >> 32), iv = static_cast<int>(v >> 32);
         // Outside the texel rectangle (rounding at the quad's edge) the caller clamps.
         if (static_cast<unsigned>(iu - steps.uFirst) > steps.uSpan || static_cast<unsigned>(iv - steps.vFirst) > steps.vSpan)
             break;
-        const int at = (iv & kTexMask) * kTextureSize + (iu & kTexMask);
-        if (Untinted) {  // the texel is the word
-            words[px] = tex[at];
-            continue;
-        }
-        if (at != shown) {  // a wide texel is tinted once for its stretch
-            shown = at;
-            word = TintedWord<M>(tex[at], tint);
-        }
-        words[px] = word;
+        words[px] = tex[(iv & kTexMask) * kTextureSize + (iu & kTexMask)];
     }
     return px;
 }
@@ -633,8 +634,7 @@ void DrawTriangle(const double* tx, const double* ty, const Quad& q, const uint3
                              static_cast<unsigned>(srcW - 1), static_cast<unsigned>(srcH - 1)};
             for (int px = first; px <= last;) {
                 if (steppable) {
-                    const int next = untinted ? StepTexels<M, true>(steps, tex, tint, line.words, px, last)
-                                              : StepTexels<M, false>(steps, tex, tint, line.words, px, last);
+                    const int next = StepTexels(steps, tex, line.words, px, last);
                     steps.u += (next - px) * fixedDu;
                     steps.v += (next - px) * fixedDv;
                     px = next;
@@ -643,12 +643,14 @@ void DrawTriangle(const double* tx, const double* ty, const Quad& q, const uint3
                 // Left to the rules: computed afresh and clamped.
                 int iu, iv;
                 NearestTexel(m, Centre(px), sy, &iu, &iv);
-                line.words[px] = TintedWord<M>(tex[(iv & kTexMask) * kTextureSize + (iu & kTexMask)], tint);
+                line.words[px] = tex[(iv & kTexMask) * kTextureSize + (iu & kTexMask)];
                 ++px;
                 steps.u += fixedDu;
                 steps.v += fixedDv;
             }
-            // The row's words blended in one pass, as every pixel's own would be.
+            // The row's texels tinted, then blended in one pass, as every
+            // pixel's own would be.
+            if (!untinted) TintWords<M>(line.words + first, line.words + first, last - first + 1, tint);
             line.first = first;
             line.last = last;
             Finish<M>(line);

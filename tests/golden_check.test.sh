@@ -38,3 +38,10 @@ grep -q "line 3" "$tmp/out" || fail "the bad line is not named: $(cat "$tmp/out"
 "$checker" check "$tmp/none.golden" >"$tmp/out" && fail "a missing file passed"
 grep -q "cannot be read" "$tmp/out" || fail "a missing file is not said: $(cat "$tmp/out")"
 echo "a bad line and a missing file are refused and named"
+
+# A game's own setting is its alone: the real file, checked after a game
+# played in English, still passes.
+sed '/^steps /a env QUORVATH_LANG=en' "$golden" >"$tmp/english.golden"
+"$checker" check "$tmp/english.golden" "$golden" >"$tmp/out" && fail "the game played in English passed as recorded in Japanese"
+grep -q "^lost: [0-9]* checks over [0-9]* steps as recorded" "$tmp/out" || fail "the setting of the game before reached the next: $(cat "$tmp/out")"
+echo "a game's setting does not reach the game checked after it"

@@ -279,6 +279,7 @@ fixtures::Bytes TextFlood(int texts) {
 TEST_F(MusicTest, ATuneTooShortToLoopOrTooDenseToHearIsRefusedAndNamed) {
     PlayMusic(piece.c_str(), false);
     if (RunSteps(1)[0] == 0) GTEST_SKIP() << "no General MIDI soundfont installed";
+    const int runawaysBefore = BackendMusicRunaways();  // an earlier test in this process may have had one
     const std::string tempo1 = fixtures::DataFile("tempo1-loop.mid");
     const struct {
         const char* name;
@@ -324,7 +325,7 @@ TEST_F(MusicTest, ATuneTooShortToLoopOrTooDenseToHearIsRefusedAndNamed) {
             else EXPECT_EQ(said, "");
         }
     }
-    EXPECT_EQ(BackendMusicRunaways(), 0);
+    EXPECT_EQ(BackendMusicRunaways(), runawaysBefore);
     PlayMusic(piece.c_str(), true);
     EXPECT_EQ(Onsets(RunSteps(kPieceSteps + 5)).size(), 2u);
 }

@@ -49,6 +49,9 @@ protected:
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() / ("qv-tex-" + std::to_string(getpid()));
         std::filesystem::create_directories(dir);
+        // No slot remembers a file an earlier test of this process loaded
+        // (the half-width glyphs once English was used).
+        ReleaseGraphics();
         ASSERT_TRUE(InitGraphics());
     }
     void TearDown() override { std::filesystem::remove_all(dir); }

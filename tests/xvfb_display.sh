@@ -29,7 +29,9 @@ start_xvfb() {
         sleep 0.1
     done
     rm -f "$number_file"
-    [ -n "$number" ] || skip "Xvfb did not start: no X server for a real window"
+    # Xvfb is there but would not start: a fault of this machine that the
+    # test must not pass over as skipped.
+    [ -n "$number" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
     export DISPLAY=":$number"
     for _ in $(seq 600); do xdotool getmouselocation >/dev/null 2>&1 && return 0; sleep 0.1; done
     echo "FAIL: Xvfb did not answer on $DISPLAY"

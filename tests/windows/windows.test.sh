@@ -40,6 +40,10 @@ mkdir -p "$work/home" "$work/elsewhere" "$shots"
 # the desktop outside it.
 export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all HOME=$work/home
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# Wine answers the user's language from the machine's locale, and on a
+# Windows that is not Japanese the game speaks English: it is asked for
+# Japanese, its own language and the runner's, whatever the machine's.
+export QUORVATH_LANG=ja
 game="" openbox_pid=""
 cleanup() {
     [ -n "$game" ] && kill "$game" 2>/dev/null

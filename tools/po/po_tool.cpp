@@ -110,7 +110,7 @@ bool ParsePo(const std::string& path, std::vector<Entry>* entries, std::string* 
         if (line[0] == '#') {
             if (haveId && target == &current.msgstr) finish();
             if (line.rfind("#,", 0) == 0 && line.find("fuzzy") != std::string::npos) current.fuzzy = true;
-            if (line.rfind("#:", 0) == 0) current.references.push_back(line.substr(3));
+            if (line.rfind("#: ", 0) == 0) current.references.push_back(line.substr(3));
             continue;
         }
         if (line.rfind("msgid ", 0) == 0) {
@@ -211,7 +211,7 @@ void Extract(const std::string& text, const std::string& name, std::vector<Entry
             if (text[j] == '\\' && j + 1 < text.size()) raw.push_back(text[j++]);
             raw.push_back(text[j++]);
         }
-        const bool sj = text.compare(j + 1, 3, "_sj") == 0;
+        const bool sj = j < text.size() && text.compare(j + 1, 3, "_sj") == 0;
         std::string value;
         if (sj && Unescape(raw, &value) && !IsAscii(value)) {
             Entry e;

@@ -124,10 +124,30 @@ bool Read(const std::string& path, Golden* golden, std::string* why) {
 bool Play(const Golden& golden, const std::vector<int>& at, std::map<int, std::string>* got, std::string* why) {
     std::vector<ScriptEvent> events;
     if (!ParseScript(golden.script, &events, why)) return false;
+    // The game's settings for this play only: a file checked after it gets
+    // the environment as it was.
+    struct Setting {
+        std::string key;
+        bool was = false;
+        std::string before;
+    };
+    std::vector<Setting> settings;
     for (const std::string& setting : golden.environment) {
         const size_t eq = setting.find('=');
-        setenv(setting.substr(0, eq).c_str(), setting.substr(eq + 1).c_str(), 1);
+        Setting s{setting.substr(0, eq), false, {}};
+        if (const char* before = std::getenv(s.key.c_str())) s = {s.key, true, before};
+        settings.push_back(s);
+        setenv(s.key.c_str(), setting.substr(eq + 1).c_str(), 1);
     }
+    struct Restore {
+        const std::vector<Setting>& settings;
+        ~Restore() {
+            for (auto s = settings.rbegin(); s != settings.rend(); ++s) {
+                if (s->was) setenv(s->key.c_str(), s->before.c_str(), 1);
+                else unsetenv(s->key.c_str());
+            }
+        }
+    } restore{settings};
     if (!HeadlessStart(golden.seed)) {
         *why = "the game's services could not start";
         return false;
