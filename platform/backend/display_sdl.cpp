@@ -2,6 +2,13 @@
 
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -136,6 +143,19 @@ void DrawStepsRect(const uint32_t* pixels, uint8_t* origin, size_t pitch, int st
     }
 }
 
+// The rectangles clipped to the frame, those left empty dropped; at most
+// kMaxPresentedRects. Returns how many are left.
+int ClipToFrame(const FrameRect* rects, int count, FrameRect* clipped) {
+    int n = 0;
+    for (int i = 0; i < count && n < kMaxPresentedRects; ++i) {
+        const int x0 = std::max(rects[i].x, 0), y0 = std::max(rects[i].y, 0);
+        const int x1 = std::min(rects[i].x + rects[i].width, kScreenWidth);
+        const int y1 = std::min(rects[i].y + rects[i].height, kScreenHeight);
+        if (x1 > x0 && y1 > y0) clipped[n++] = {x0, y0, x1 - x0, y1 - y0};
+    }
+    return n;
+}
+
 // A rectangle of the frame onto the surface where the viewport puts it,
 // at whole steps.
 bool DrawRectScaled(const uint32_t* pixels, SDL_Surface* surface, const FrameViewport& v, const FrameRect& r) {
@@ -177,12 +197,9 @@ bool DrawFilled(const uint32_t* pixels, SDL_Surface* surface, const FrameViewpor
     if (whole) {
         DrawStepsRect(pixels, origin, pitch, v.steps, kWholeFrame);
     } else {
-        for (int i = 0; i < count; ++i) {
-            const int x0 = std::max(rects[i].x, 0), y0 = std::max(rects[i].y, 0);
-            const int x1 = std::min(rects[i].x + rects[i].width, kScreenWidth);
-            const int y1 = std::min(rects[i].y + rects[i].height, kScreenHeight);
-            if (x1 > x0 && y1 > y0) DrawStepsRect(pixels, origin, pitch, v.steps, {x0, y0, x1 - x0, y1 - y0});
-        }
+        FrameRect clipped[kMaxPresentedRects];
+        const int n = ClipToFrame(rects, count, clipped);
+        for (int i = 0; i < n; ++i) DrawStepsRect(pixels, origin, pitch, v.steps, clipped[i]);
     }
     SDL_Rect to = {v.x, v.y, v.width, v.height};
     const bool ok = SDL_SoftStretchLinear(stepped, nullptr, surface, &to) == 0;
@@ -211,20 +228,89 @@ bool DrawFrame(const uint32_t* pixels, SDL_Surface* surface, const FrameViewport
 // whole).
 bool PresentRects(const uint32_t* pixels, SDL_Surface* surface, const FrameViewport& v, const FrameRect* rects,
                   int count) {
+    FrameRect clipped[kMaxPresentedRects];
     SDL_Rect shown[kMaxPresentedRects];
-    int n = 0;
-    for (int i = 0; i < count; ++i) {
-        const int x0 = std::max(rects[i].x, 0), y0 = std::max(rects[i].y, 0);
-        const int x1 = std::min(rects[i].x + rects[i].width, kScreenWidth);
-        const int y1 = std::min(rects[i].y + rects[i].height, kScreenHeight);
-        if (x1 <= x0 || y1 <= y0) continue;
-        const FrameRect r = {x0, y0, x1 - x0, y1 - y0};
-        if (!DrawRectScaled(pixels, surface, v, r)) return false;
-        const FrameRect to = SurfaceRectOf(v, r);
-        shown[n++] = {to.x, to.y, to.width, to.height};
+    const int n = ClipToFrame(rects, count, clipped);
+    for (int i = 0; i < n; ++i) {
+        if (!DrawRectScaled(pixels, surface, v, clipped[i])) return false;
+        const FrameRect to = SurfaceRectOf(v, clipped[i]);
+        shown[i] = {to.x, to.y, to.width, to.height};
     }
     return n == 0 || SDL_UpdateWindowSurfaceRects(attachedWindow, shown, n) == 0;
 }
+
+#ifdef __EMSCRIPTEN__
+// In a browser the window is a canvas of the frame's whole steps, which the
+// page places and scales. The frame goes onto it without SDL's framebuffer
+// and its conversions: the rectangles that changed are drawn by whole
+// steps, in the canvas's byte order (red, green, blue, opaque alpha), into
+// a picture of the canvas's size kept here, and put onto the canvas from
+// one ImageData over that picture in the program's own memory.
+std::vector<uint32_t> canvasPicture;
+
+// The words of a rectangle of the picture (0xAARRGGBB: bytes blue, green,
+// red, alpha) turned into the canvas's order, from `from` (the frame
+// itself, or the picture), `pitch` words a row.
+void ToCanvasOrder(const uint32_t* from, size_t pitch, uint32_t* to, size_t toPitch, int width, int height) {
+    for (int y = 0; y < height; ++y, from += pitch, to += toPitch) {
+        int x = 0;
+#ifdef __wasm_simd128__
+        // Four pixels at a time.
+        const v128_t opaque = wasm_i32x4_splat(static_cast<int32_t>(0xFF000000u));
+        for (; x + 4 <= width; x += 4) {
+            const v128_t p = wasm_v128_load(from + x);
+            const v128_t swapped = wasm_i8x16_shuffle(p, p, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+            wasm_v128_store(to + x, wasm_v128_or(swapped, opaque));
+        }
+#endif
+        for (; x < width; ++x) {
+            const uint32_t p = from[x];
+            to[x] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+        }
+    }
+}
+
+// The frame onto a canvas of steps x (480x320) pixels; false when the
+// canvas gives no 2D context.
+bool PresentOnCanvas(const uint32_t* pixels, int steps, const FrameRect* rects, int count) {
+    const int width = steps * kStepWidth, height = steps * kStepHeight;
+    if (canvasPicture.size() != size_t(width) * height) canvasPicture.assign(size_t(width) * height, 0xFF000000u);
+    uint32_t* picture = canvasPicture.data();
+    FrameRect changed[kMaxPresentedRects];
+    const int n = rects ? ClipToFrame(rects, count, changed) : 1;
+    if (!rects) changed[0] = kWholeFrame;
+    const FrameViewport at = {0, 0, width, height, steps};
+    for (int i = 0; i < n; ++i) {
+        const FrameRect to = SurfaceRectOf(at, changed[i]);
+        uint32_t* corner = picture + size_t(to.y) * width + to.x;
+        if (steps == 2) {  // the frame's own pixels: turned straight from it
+            ToCanvasOrder(pixels + changed[i].y * kScreenWidth + changed[i].x, kScreenWidth, corner, width, to.width,
+                          to.height);
+        } else {
+            DrawStepsRect(pixels, reinterpret_cast<uint8_t*>(picture), size_t(width) * 4, steps, changed[i]);
+            ToCanvasOrder(corner, width, corner, width, to.width, to.height);
+        }
+        // The ImageData is made again when the picture moved or the memory under it grew.
+        const int ok = EM_ASM_INT(
+            {
+                const shown = Module['quorvathCanvas'] || (Module['quorvathCanvas'] = {});
+                if (!shown.image || shown.image.data.buffer !== HEAPU8.buffer || shown.at !== $0 ||
+                    shown.image.width !== $1 || shown.image.height !== $2) {
+                    shown.context = Module['canvas'].getContext('2d', {alpha : false});
+                    if (!shown.context) return 0;
+                    shown.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, $0, $1 * $2 * 4), $1, $2);
+                    shown.at = $0;
+                }
+                shown.context.putImageData(shown.image, 0, 0, $3, $4, $5, $6);
+                if (!Module['quorvathFirstFrameAt']) Module['quorvathFirstFrameAt'] = performance.now();
+                return 1;
+            },
+            picture, width, height, to.x, to.y, to.width, to.height);
+        if (!ok) return false;
+    }
+    return true;
+}
+#endif
 
 FrameScaling scaling = FrameScaling::Fill;
 
@@ -258,6 +344,17 @@ bool BackendWholeFrameSteps() { return scaling == FrameScaling::WholeFrameSteps;
 // nothing changed.
 bool BackendPresent(const uint32_t* pixels, const FrameRect* rects, int count) {
     if (!attachedWindow) return true;
+#ifdef __EMSCRIPTEN__
+    // The page keeps the canvas at the frame's whole steps.
+    int canvasWidth = 0, canvasHeight = 0;
+    SDL_GetWindowSize(attachedWindow, &canvasWidth, &canvasHeight);
+    const FrameViewport canvas = FitFrame(canvasWidth, canvasHeight, scaling);
+    if (canvas.Whole() && canvas.x == 0 && canvas.y == 0 && canvas.height == canvasHeight) {
+        const bool canvasWhole = wholeNext || !rects || count > kMaxPresentedRects;
+        wholeNext = !PresentOnCanvas(pixels, canvas.steps, canvasWhole ? nullptr : rects, count);
+        return !wholeNext;
+    }
+#endif
     SDL_Surface* surface = SDL_GetWindowSurface(attachedWindow);
     if (!surface) {
         wholeNext = true;

@@ -18,13 +18,15 @@ target_compile_options(quorvath PRIVATE ${QUORVATH_WARNINGS} -Wno-dollar-in-iden
 target_link_libraries(quorvath PRIVATE quorvath_shell)
 
 # What the page loads: the pictures, effects, tunes and their renderings,
-# and the system font cut to printable ASCII (target cut_font), all packed
-# compressed (LZ4, unpacked file by file as the game reads them).
+# and the system font cut to printable ASCII (target cut_font), in one
+# package that is shipped gzipped (quorvath.data.gz, which the page unpacks).
 set(QUORVATH_WEB_FONT ${QUORVATH_NATIVE_BUILD}/font/quorvath-gothic-ascii.ttf CACHE FILEPATH
     "The system font the page packs (the cut font of the desktop build's target cut_font)")
 set(QUORVATH_WEB_FONT_LICENCE ${QUORVATH_NATIVE_BUILD}/font/LICENSE-font.txt)
 set(QUORVATH_FONT_FILE /font/quorvath-gothic-ascii.ttf)
 target_compile_definitions(quorvath_backend PRIVATE QUORVATH_SYSTEM_FONT_FILE="${QUORVATH_FONT_FILE}")
+# EM_ASM blocks (the canvas's present) name their arguments $0, $1 ...
+target_compile_options(quorvath_backend PRIVATE -Wno-dollar-in-identifier-extension)
 set(QUORVATH_WEB_DATA)
 foreach(name system button bg bg2 uuefont00 uuefont01 latin unit00 logo enemy effect staff)
   list(APPEND QUORVATH_WEB_DATA texture/${name}.bmp)
@@ -56,7 +58,6 @@ endforeach()
 file(WRITE ${CMAKE_BINARY_DIR}/library-functions.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 target_link_options(quorvath PRIVATE
   ${QUORVATH_WEB_PACK}
-  -sLZ4=1
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
   # SDL's audio resumes the page's audio context on the first click or key.
@@ -68,7 +69,7 @@ set_target_properties(quorvath PROPERTIES LINK_DEPENDS "${QUORVATH_WEB_DATA_FILE
 
 # The game's icons beside the program: the page's, and those of the app
 # its manifest describes.
-set(QUORVATH_WEB_FILES quorvath.js quorvath.wasm quorvath.data manifest.webmanifest)
+set(QUORVATH_WEB_FILES quorvath.js quorvath.wasm quorvath.data.gz manifest.webmanifest)
 foreach(icon icons/hicolor:menu_icons:32 icons/hicolor:menu_icons:256 web-icons:web_icons:192 web-icons:web_icons:512)
   string(REPLACE ":" ";" icon "${icon}")
   list(GET icon 0 folder)
@@ -91,10 +92,16 @@ list(APPEND QUORVATH_WEB_FILES LICENSE-font.txt)
 string(REPLACE ";" "\n" files "${QUORVATH_WEB_FILES}")
 file(WRITE ${CMAKE_BINARY_DIR}/web-files.txt "${files}\n")
 add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/quorvath.data.gz
+  COMMAND gzip -9 -n -f -k ${CMAKE_BINARY_DIR}/quorvath.data
+  DEPENDS quorvath
+  COMMENT "Packing the game's data for the page"
+  VERBATIM)
+add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/service-worker.js
   COMMAND ${CMAKE_COMMAND} -DQUORVATH_SOURCE_DIR=${CMAKE_SOURCE_DIR} -DQUORVATH_WEB_DIR=${CMAKE_BINARY_DIR}
           -DQUORVATH_VERSION=${PROJECT_VERSION} -P ${CMAKE_SOURCE_DIR}/tools/web/stamp.cmake
-  DEPENDS quorvath ${CMAKE_SOURCE_DIR}/tools/web/stamp.cmake ${CMAKE_SOURCE_DIR}/shell/web/index.html
+  DEPENDS quorvath ${CMAKE_BINARY_DIR}/quorvath.data.gz ${CMAKE_SOURCE_DIR}/tools/web/stamp.cmake ${CMAKE_SOURCE_DIR}/shell/web/index.html
           ${CMAKE_SOURCE_DIR}/shell/web/service-worker.js ${CMAKE_BINARY_DIR}/manifest.webmanifest
   COMMENT "Stamping the page and its service worker with the build's name"
   VERBATIM)

@@ -18,6 +18,11 @@ find_package(SDL2_ttf REQUIRED CONFIG PATHS ${QUORVATH_WEB_PREFIX} NO_DEFAULT_PA
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/stb-include)
 file(CREATE_LINK /usr/include/stb ${CMAKE_BINARY_DIR}/stb-include/stb SYMBOLIC)
 
+# WebAssembly's SIMD, for the rasteriser's SSE2 paths (emscripten maps them
+# onto it) and the canvas's present: the same code, and so the same pixels,
+# as on the desktop. For every library from here on.
+add_compile_options(-msimd128 -msse2)
+
 add_library(quorvath_backend STATIC ${QUORVATH_BACKEND_SOURCES})
 target_link_libraries(quorvath_backend PUBLIC quorvath_platform_base SDL2::SDL2-static SDL2_ttf::SDL2_ttf-static)
 

@@ -68,6 +68,4 @@ include(${CMAKE_SOURCE_DIR}/packaging/windows/windows_package.cmake)
 # The Windows test: the zip and the installer played under Wine in Xvfb
 # (tests/windows/), against the desktop build's headless runner.
 add_test(NAME windows COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows/windows.test.sh ${CMAKE_BINARY_DIR})
-# Wine answers the user's language from the machine's locale; the test is
-# about the game in Japanese, its own language, whatever the machine's.
-set_tests_properties(windows PROPERTIES TIMEOUT 900 LABELS windows ENVIRONMENT QUORVATH_LANG=ja)
+set_tests_properties(windows PROPERTIES TIMEOUT 900 LABELS windows)

@@ -40,6 +40,10 @@ mkdir -p "$work/home" "$work/elsewhere" "$shots"
 # the desktop outside it.
 export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all HOME=$work/home
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# Wine answers the user's language from the machine's locale, and on a
+# Windows that is not Japanese the game speaks English: it is asked for
+# Japanese, its own language and the runner's, whatever the machine's.
+export QUORVATH_LANG=ja
 game="" openbox_pid=""
 cleanup() {
     [ -n "$game" ] && kill "$game" 2>/dev/null
@@ -201,9 +205,7 @@ pass "a fresh Wine prefix: $(wine --version)"
 # ---- The zip, unpacked into a folder named with a space and letters outside ASCII.
 folder="$work/Jeux vidéo ゲーム"
 mkdir -p "$folder" && unzip -q "$zip" -d "$folder" || fail "the zip could not be unpacked"
-# Wine's Windows is English, where the game speaks English: it is asked for
-# Japanese, the runner's language (the title is the same in both).
-(cd "$work/elsewhere" && QUORVATH_LANG=ja SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$capture" \
+(cd "$work/elsewhere" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$capture" \
     exec wine "$folder/Quorvath-$version/quorvath.exe" >"$work/zip-game.log" 2>&1) &
 game=$!
 find_window

@@ -38,7 +38,7 @@ for midi in "$build"/sound/*.mid; do
         sox -m -v 1 "$work/$name.wav" -v -1 "$work/$name-q$q.wav" -b 16 "$work/$name-diff.wav" 2>/dev/null
         bytes=$(stat -c %s "$work/$name-q$q.ogg")
         seconds=$(soxi -D "$work/$name.wav")
-        printf '%-6s %7s %9d %8.1f %6s %8s %8s %10s\n' "$name" "$q" "$bytes" "$(echo "$bytes * 8 / $seconds / 1000" | bc -l)" \
+        printf '%-6s %7s %9d %8.1f %6s %8s %8s %10s\n' "$name" "$q" "$bytes" "$(awk -v b="$bytes" -v s="$seconds" 'BEGIN { print b * 8 / s / 1000 }')" \
             "$(figure "$work/$name-q$q.wav" integrated_lufs)" "$(figure "$work/$name-q$q.wav" true_peak_dbtp)" \
             "$(figure "$work/$name.wav" integrated_lufs)" "$(figure "$work/$name-diff.wav" integrated_lufs)"
         spectrogram "$work/$name-q$q.wav" "$name: Ogg Vorbis quality $q" "$work/$name-q$q-spec.png"

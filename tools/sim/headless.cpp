@@ -171,6 +171,7 @@ void HeadlessQueue(const ScriptEvent& event) { HeadlessQueue(std::vector<ScriptE
 void HeadlessQueue(const std::vector<ScriptEvent>& events) {
     // The new events sorted among themselves, then merged after what is
     // queued already: at the same step the earlier queued come first.
+    if (events.empty()) return;  // nothing to merge, and no first new event to look at
     const auto byStep = [](const ScriptEvent& a, const ScriptEvent& b) { return a.step < b.step; };
     const size_t before = pending.size();
     pending.insert(pending.end(), events.begin(), events.end());
