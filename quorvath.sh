@@ -33,8 +33,9 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils
                fluidsynth openbox clang libclang-rt-14-dev time clang-format gettext)
 # The quick check: GoogleTest (and Google Benchmark, which configuring the
 # tests asks for), stb for the runner's screenshots, ImageMagick for the
-# README examples' test, clang-format for the format of changed lines.
-CHECK_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libstb-dev imagemagick clang-format)
+# README examples' test, clang-format for the format of changed lines,
+# gettext for msgfmt --check of the message catalogue.
+CHECK_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libstb-dev imagemagick clang-format gettext)
 # The browser build, beside a desktop build that makes the data it packs:
 # Debian's emscripten, Ninja and dpkg-source to build SDL2, freetype and
 # SDL2_ttf from Debian's sources (tools/web/deps.sh), stb for the icon and

@@ -62,11 +62,12 @@ FrameScaling PageScaling() { return BackendWholeFrameSteps() ? FrameScaling::Who
 // Places the canvas on the page as the desktop's window shows the frame
 // (FitFrame): by whole steps, centred, the rest of the page black; filling
 // the page's limiting side where whole steps leave too much of it empty;
-// shrunk on a page smaller than the frame. The canvas holds the frame at
-// its whole steps, drawn by the game's own present, and is shown at the
-// viewport's size in CSS pixels: as it is where that is the same (without
-// smoothing), smoothed once by the browser where the frame fills the page
-// or is shrunk (sharp-bilinear, as the window does it).
+// shrunk on a page smaller than the frame. The canvas is shown at the
+// viewport's size in CSS pixels. At whole steps it holds the frame itself,
+// enlarged by the browser without smoothing; where the frame fills the
+// page it holds the frame at its whole steps, drawn by the game's own
+// present, smoothed once by the browser (sharp-bilinear, as the window
+// does it); shrunk, the frame itself, smoothed.
 void PlaceCanvas() {
     double ratio = emscripten_get_device_pixel_ratio();
     if (ratio <= 0) ratio = 1;
@@ -79,7 +80,12 @@ void PlaceCanvas() {
     shell.pixelWidth = static_cast<int>(cssWidth * ratio);
     shell.pixelHeight = static_cast<int>(cssHeight * ratio);
     shell.view = FitFrame(shell.pixelWidth, shell.pixelHeight, PageScaling());
-    const int steps = shell.view.steps > 0 ? shell.view.steps : 2;
+    // A picture shown at its whole steps is the frame's own pixels each a
+    // square of steps/2 (the browser's pixelated scaling picks the pixel
+    // under each screen pixel's middle, as the steps do): the canvas then
+    // holds the frame itself, and the browser enlarges it, which costs the
+    // page no more than any canvas of the frame's size.
+    const int steps = shell.view.steps > 0 && !shell.view.Whole() ? shell.view.steps : 2;
     int width = 0, height = 0;
     SDL_GetWindowSize(shell.window, &width, &height);
     if (width != steps * kStepWidth || height != steps * kStepHeight) {

@@ -7,9 +7,8 @@
 // the one copy, into the window), into a window made as the game makes its
 // own, and sleeps as the game sleeps between steps; its first frame it
 // presents at once. Nothing else: no second copy, no picture drawn over the
-// clear. Run beside the game on the same
-// display, it meets the same load, and the game's idle title is measured
-// against it (tools/perf/window_cpu.sh).
+// clear. Run beside the game on the same display, it meets the same load,
+// and the game's idle title is measured against it (tools/perf/window_cpu.sh).
 //
 //   quorvath-present-floor [SECONDS [WIDTHxHEIGHT]]   (without SECONDS, or 0: until closed)
 //
