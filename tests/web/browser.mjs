@@ -12,10 +12,11 @@
 // found on the PATH or in QUORVATH_CHROMIUM; playwright-core in NODE_PATH.
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { execFileSync } from 'node:child_process';
+
+import { findChromium, servePage } from '../../tools/web/page_server.mjs';
 
 const require = createRequire(import.meta.url);
 const { chromium } = require('playwright-core');
@@ -107,36 +108,15 @@ function sceneOf(name, files, rects, tolerance = 0) {
 // picks: site.root is the folder (a test may change it, a new build at the
 // same address); while site.refusing, every request is cut off unanswered.
 // site.answered counts the requests answered.
-const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                 '.data': 'application/octet-stream', '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
 function serve(site) {
-    const server = http.createServer((request, response) => {
-        if (site.refusing) {
+    return servePage(() => site.root, {
+        answer: (request) => {
+            if (!site.refusing) return false;
             request.socket.destroy();
-            return;
-        }
-        const root = site.root;
-        const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
-        const file = path.join(root, path.normalize(name === '/' ? '/index.html' : name));
-        if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-            response.writeHead(404).end();
-            return;
-        }
-        site.answered++;
-        response.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream' });
-        fs.createReadStream(file).pipe(response);
+            return true;
+        },
+        served: () => site.answered++,
     });
-    return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
-function findChromium() {
-    if (process.env.QUORVATH_CHROMIUM) return process.env.QUORVATH_CHROMIUM;
-    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-        try {
-            return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
-        } catch { /* not this one */ }
-    }
-    throw new Error('no chromium on the PATH (or set QUORVATH_CHROMIUM)');
 }
 
 // ---- What the page is asked, all in one task so the game cannot step in between.
