@@ -11,7 +11,7 @@
 //
 // Another build's folder (an older commit's, say) is measured beside it, each
 // from its own address. The busy times are medians of QUORVATH_ROUNDS rounds
-// (3) of QUORVATH_SECONDS seconds (8) each, floor and builds taking turns, so
+// (9) of QUORVATH_SECONDS seconds (2) each, floor and builds taking turns, so
 // that a machine busy with other work weighs on all of them alike.
 // playwright-core is the one the browser test installs into build-web/test-tools;
 // Chromium is found on the PATH or in QUORVATH_CHROMIUM. A measurement, not a test.
