@@ -94,7 +94,9 @@ void TickMusicLoop() {
     BackendMusicRewind();
 }
 
-bool MusicReady() { return synthReady; }
+// While the soundfont loads (in the window) it is taken to be ready; once
+// it has failed to load, nothing will play.
+bool MusicReady() { return synthReady && BackendMusicLoadState() != BackendMusicLoad::Failed; }
 
 void ReleaseMusic() {
     if (synthReady) BackendMusicClose();

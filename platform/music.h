@@ -9,5 +9,6 @@ void TickMusicLoop();
 void ReleaseMusic();
 
 // Whether a synthesiser stands ready (a soundfont was found and something
-// renders the mixer); without one all music is silent.
+// renders the mixer), also while the soundfont is still loading, and no
+// longer once it has failed to load; without one all music is silent.
 bool MusicReady();

@@ -291,6 +291,7 @@ int main(int, char**) {
     // The page speaks the reader's language: ?lang=ja or ?lang=en first,
     // then the first of navigator.languages; Japanese, the game's own, for
     // a Japanese reader or a browser that names no language.
+    // clang-format off (JavaScript: the formatter would split its ===)
     const int pageLanguage = EM_ASM_INT({
         const asked = new URLSearchParams(location.search).get('lang');
         if (asked === 'ja') return 0;
@@ -298,6 +299,7 @@ int main(int, char**) {
         const first = String((navigator.languages && navigator.languages[0]) || navigator.language || String());
         return first.length === 0 || first.toLowerCase().startsWith('ja') ? 0 : 1;
     });
+    // clang-format on
     SetLanguage(pageLanguage == 0 ? Language::Japanese : Language::English);
     shell.clock.previousTime = SDL_GetTicks();
     // The browser calls the loop at its display's rate; the clock decides

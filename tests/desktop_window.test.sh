@@ -23,13 +23,7 @@ need openbox || {
 need openbox || skip "openbox is needed for fullscreen"
 start_x11 2000x1400x24
 tmp=$(mktemp -d)
-wm=""
-cleanup() {
-    [ -n "$wm" ] && kill "$wm" 2>/dev/null
-    stop_x11
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
+trap 'stop_x11; rm -rf "$tmp"' EXIT
 
 alive() { [ -z "$game" ] || kill -0 "$game" 2>/dev/null || fail "the game has ended: $(tail -n 3 "$tmp/game.err")"; }
 # Waits until the test passes, checking the game is still running; the
@@ -158,10 +152,7 @@ echo "opened at 1920x1280 at $position on the 2000x1400 desktop: screenshot $bui
 escape_ends_game "$wid"
 
 # --- resized, fullscreen and back, with a window manager ---
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-wait_until "the window manager" wm_running
+start_window_manager
 start_game
 wait_until "the title's buttons" title_ready
 resize_to 1500 1000 1500x1000

@@ -2,7 +2,9 @@
 # quorvath-golden check against recorded games made wrong on purpose: a
 # changed number in a check is named with its game, step, key and both
 # values; a changed frame or sound hash likewise; a file that is not a
-# recorded game is refused with its line; the real file still passes.
+# recorded game is refused with its line; the real file still passes; a
+# game's language stays its own; the English game's frames are not the
+# Japanese ones.
 set -uo pipefail
 build=${1:?usage: golden_check.test.sh BUILD_DIR}
 golden="$(cd "$(dirname "$0")" && pwd)/golden/lost.golden"
@@ -39,9 +41,23 @@ grep -q "line 3" "$tmp/out" || fail "the bad line is not named: $(cat "$tmp/out"
 grep -q "cannot be read" "$tmp/out" || fail "a missing file is not said: $(cat "$tmp/out")"
 echo "a bad line and a missing file are refused and named"
 
-# A game's own setting is its alone: the real file, checked after a game
-# played in English, still passes.
-sed '/^steps /a env QUORVATH_LANG=en' "$golden" >"$tmp/english.golden"
-"$checker" check "$tmp/english.golden" "$golden" >"$tmp/out" && fail "the game played in English passed as recorded in Japanese"
-grep -q "^lost: [0-9]* checks over [0-9]* steps as recorded" "$tmp/out" || fail "the setting of the game before reached the next: $(cat "$tmp/out")"
+# A game's own setting is its alone: a game left to the environment's
+# language (Japanese here), checked after a game played in English, still
+# plays in Japanese and passes.
+sed '/^env QUORVATH_LANG=/d' "$golden" >"$tmp/unnamed.golden"
+sed 's/^env QUORVATH_LANG=ja$/env QUORVATH_LANG=en/' "$golden" >"$tmp/english.golden"
+grep -q '^env QUORVATH_LANG=en$' "$tmp/english.golden" || fail "lost.golden does not name Japanese"
+QUORVATH_LANG=ja "$checker" check "$tmp/english.golden" "$tmp/unnamed.golden" >"$tmp/out" &&
+    fail "the game played in English passed as recorded in Japanese"
+grep -q "^unnamed: [0-9]* checks over [0-9]* steps as recorded" "$tmp/out" ||
+    fail "the setting of the game before reached the next: $(cat "$tmp/out")"
 echo "a game's setting does not reach the game checked after it"
+
+# The English game's frames are English: played in Japanese, the same
+# clicks give other frames (the state differs only in the glyph sheet).
+english="$(dirname "$golden")/lost-en.golden"
+sed 's/^env QUORVATH_LANG=en$/env QUORVATH_LANG=ja/' "$english" >"$tmp/japanese.golden"
+"$checker" check "$tmp/japanese.golden" >"$tmp/out" && fail "the English game passed when played in Japanese"
+grep -q "^japanese: step [0-9]* differs: frame=" "$tmp/out" ||
+    fail "the English game's frames are the Japanese ones: $(cat "$tmp/out")"
+echo "the English game played in Japanese: $(head -n 1 "$tmp/out" | cut -c 1-120)"

@@ -106,20 +106,20 @@ TEST(FormatText, InJapaneseItIsSnprintf) {
 TEST_F(InEnglish, TheFormatAndEveryTextPutInAreTranslated) {
     char line[64];
     FormatText(line, sizeof line, "%sは%sをやっつけた！"_sj, "トルバン"_sj, "ツノムシ"_sj);
-    EXPECT_STREQ(line, "Torban beat Hornbug!");
+    EXPECT_STREQ(line, "Torban defeated the Hornbug!");
     FormatText(line, sizeof line, "%sがレベル%dにアップ！！"_sj, "トルバン"_sj, -3);
     EXPECT_STREQ(line, "Torban is now level -3!!");
     // A line already made in English passes through a %s as it is.
     char kill[64];
     std::snprintf(kill, sizeof kill, "%s", line);
     FormatText(line, sizeof line, "%sレベル%dにアップ！！"_sj, kill, 4);
-    EXPECT_STREQ(line, "Torban is now level -3!! Up to level 4!!");
+    EXPECT_STREQ(line, "Torban is now level -3!! Now level 4!!");
 }
 
 TEST_F(InEnglish, AFormattedLineEndsWhereItsBufferEnds) {
     char line[8];
     const int n = FormatText(line, sizeof line, "%sは%sをやっつけた！"_sj, "トルバン"_sj, "ツノムシ"_sj);
-    EXPECT_EQ(n, 20);  // as snprintf: the length it would have had
+    EXPECT_EQ(n, 28);  // as snprintf: the length it would have had
     EXPECT_STREQ(line, "Torban ");
     char none[1] = {'x'};
     FormatText(none, sizeof none, "%s：ＬＶ%d"_sj, "トルバン"_sj, 5);

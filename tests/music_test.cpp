@@ -630,6 +630,52 @@ TEST(MusicOnADevice, ATuneAskedForBeforeTheSoundfontLoadedStartsFromItsBeginning
     ReleaseSound();
     alarm(0);
 }
+
+// With a device the soundfont's load ends after the open: music counts as
+// ready while it loads, and is no longer once the load has failed, with
+// the same line as headless; a damaged one followed by an intact one
+// stays ready.
+TEST(MusicOnADevice, ASoundfontThatFailsToLoadLateLeavesMusicNotReady) {
+    const std::string intact = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+    const Bytes whole = fixtures::ReadFile(intact);
+    if (whole.size() < 200000) GTEST_SKIP() << "no soundfont at " << intact << " to damage";
+    fixtures::TempDir dir;
+    const std::string damaged = dir.File("damaged.sf2");
+    ASSERT_TRUE(fixtures::WriteFile(damaged, Bytes(whole.begin(), whole.begin() + 100000)));
+    const fixtures::DiskAudioDevice device(dir.File("device.raw"));
+    if (!InitSound()) GTEST_SKIP() << "SDL has no disk audio driver here";
+    struct Case {
+        std::vector<std::string> soundfonts;
+        bool ready;
+        std::string said;
+    };
+    const Case cases[] = {
+        {{damaged}, false, "quorvath: the soundfont " + damaged + " cannot be loaded: the game plays without music\n"},
+        {{damaged, intact},
+         true,
+         "quorvath: the soundfont " + damaged + " cannot be loaded: the music is played with " + intact + "\n"},
+    };
+    alarm(120);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.soundfonts.size());
+        std::vector<const char*> paths;
+        for (const std::string& path : c.soundfonts) paths.push_back(path.c_str());
+        BackendSetSoundfonts(paths.data(), static_cast<int>(paths.size()));
+        BackendHoldSoundfontLoading(true);
+        ::testing::internal::CaptureStderr();
+        InitMusic();
+        EXPECT_TRUE(MusicReady()) << "not ready while the soundfont loads";
+        EXPECT_EQ(BackendMusicLoadState(), BackendMusicLoad::Loading);
+        BackendHoldSoundfontLoading(false);
+        while (BackendMusicLoadState() == BackendMusicLoad::Loading) usleep(2000);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.said);
+        EXPECT_EQ(MusicReady(), c.ready);
+        ReleaseMusic();
+    }
+    BackendSetSoundfont(nullptr);
+    ReleaseSound();
+    alarm(0);
+}
 #endif
 
 // A damaged soundfont leaves music off with one line that names it, and

@@ -13,18 +13,8 @@ source "$(dirname "$0")/x11_session.sh"
 need openbox || fail "openbox is needed for fullscreen"
 start_x11 1920x1080x24
 tmp=$(mktemp -d)
-wm=""
-cleanup() {
-    [ -n "$wm" ] && kill "$wm" 2>/dev/null
-    stop_x11
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-for _ in $(seq 300); do wm_running && break; sleep 0.1; done
-wm_running || fail "the window manager did not start"
+trap 'stop_x11; rm -rf "$tmp"' EXIT
+start_window_manager
 
 SDL_AUDIODRIVER=dummy "$build/quorvath" 2>"$tmp/game.err" &
 game=$!

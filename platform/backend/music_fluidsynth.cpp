@@ -127,6 +127,9 @@ struct Synth {
     // until one loads, and whether to say on standard error how that went.
     std::vector<std::string> soundfonts;
     bool sayHowLoadingWent = false;
+    // What the process had mapped just before this thread started: the
+    // thread's own stack and allocation arena are not yet counted in it.
+    uint64_t inUseBefore = 0;
     bool pull = false;  // headless: render exactly the frames asked for, when asked
     std::thread thread;
 
@@ -167,6 +170,9 @@ struct Synth {
 std::atomic<Synth*> current{nullptr};
 // Whether the music was opened: a synthesiser is loading or loaded.
 bool opened = false;
+// How the load begun when the music was opened went; written by the
+// synthesiser's thread once it has ended.
+std::atomic<BackendMusicLoad> openLoad{BackendMusicLoad::Loaded};
 // The soundfont the last synthesiser loaded, for one made after a runaway;
 // written by the synthesiser's thread.
 std::mutex inUseLock;
@@ -223,14 +229,20 @@ uint64_t AddressSpaceInUse() {
 // while it loads: it crashes. Besides the samples (the file's size, and
 // as much again while they are read) the synthesiser's thread needs its
 // stack and an allocation arena of its own, which takes 64 MB of address
-// space by itself; with `why` set when it does not fit.
-bool SoundfontFits(const char* path, std::string* why) {
+// space by itself: the margin is for those. Asked on that thread, which
+// has them mapped already, so what is in use is what was mapped before
+// the thread started (`inUseBefore`) and what has been mapped since the
+// thread's first look (`inUseAtFirstLook`, a soundfont that failed to
+// load may leave some behind); with `why` set when it does not fit.
+bool SoundfontFits(const char* path, uint64_t inUseBefore, uint64_t inUseAtFirstLook, std::string* why) {
     constexpr uint64_t kMargin = 128ull << 20;
     rlimit limit{};
     if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return true;
     struct stat file {};
     if (stat(path, &file) != 0) return true;  // the load itself then fails and says so
-    const uint64_t needed = AddressSpaceInUse() + 2 * static_cast<uint64_t>(file.st_size) + kMargin;
+    const uint64_t now = AddressSpaceInUse();
+    const uint64_t inUse = inUseBefore + (now > inUseAtFirstLook ? now - inUseAtFirstLook : 0);
+    const uint64_t needed = inUse + 2 * static_cast<uint64_t>(file.st_size) + kMargin;
     if (needed <= limit.rlim_cur) return true;
     char text[200];
     std::snprintf(text, sizeof text, "it needs about %llu MB of address space, and the process may have only %llu MB",
@@ -295,13 +307,14 @@ bool Load(Synth* s) {
     s->synth = new_fluid_synth(s->settings);
     if (!s->synth) return false;
     LoadOnOneThread();
+    const uint64_t inUseAtFirstLook = AddressSpaceInUse();
     std::string lookedFor, refused;
     for (const std::string& soundfont : s->soundfonts) {
         const char* path = soundfont.c_str();
         lookedFor += (lookedFor.empty() ? "" : ", ") + soundfont;
         if (!fluid_is_soundfont(path)) continue;
         std::string why;
-        if (!SoundfontFits(path, &why)) {
+        if (!SoundfontFits(path, s->inUseBefore, inUseAtFirstLook, &why)) {
             refused += std::string(refused.empty() ? "" : "; ") + "the soundfont " + path + " cannot be loaded (" + why + ")";
             continue;
         }
@@ -454,6 +467,7 @@ void RunSynth(Synth* s) {
         holdChanged.wait(hold, [] { return !loadingHeld; });
     }
     s->loaded.store(Load(s));
+    if (s->sayHowLoadingWent) openLoad.store(s->loaded.load() ? BackendMusicLoad::Loaded : BackendMusicLoad::Failed);
     s->loadDone.release();
     while (s->loaded.load()) {
         s->wake.acquire();
@@ -508,6 +522,7 @@ bool StartSynth(bool wait, std::vector<std::string> soundfonts, bool sayHowLoadi
     s->soundfonts = std::move(soundfonts);
     s->sayHowLoadingWent = sayHowLoadingWent;
     s->pull = MixerHeadless();
+    s->inUseBefore = AddressSpaceInUse();
     try {
         s->thread = std::thread(RunSynth, s);
     } catch (const std::system_error&) {  // no room for another thread
@@ -634,7 +649,11 @@ bool BackendMusicOpen() {
     // must be the same at every step of every run, so the load is waited
     // for.
     const bool wait = MixerHeadless();
-    if (!StartSynth(wait, std::move(soundfonts), true)) return false;
+    openLoad.store(BackendMusicLoad::Loading);
+    if (!StartSynth(wait, std::move(soundfonts), true)) {
+        openLoad.store(BackendMusicLoad::Failed);
+        return false;
+    }
     opened = true;
     BackendLockAudio();
     MixerSetMusicSource(RenderMusic);
@@ -652,6 +671,8 @@ void BackendMusicClose() {
     std::lock_guard<std::mutex> hold(inUseLock);
     soundfontInUse.clear();
 }
+
+BackendMusicLoad BackendMusicLoadState() { return openLoad.load(); }
 
 void BackendHoldSoundfontLoading(bool hold) {
     {

@@ -119,6 +119,9 @@ bool BackendMusicOpen() {
     return true;
 }
 
+// The renderings are there as soon as the music is opened.
+BackendMusicLoad BackendMusicLoadState() { return BackendMusicLoad::Loaded; }
+
 void BackendMusicClose() {
     BackendLockAudio();
     MixerSetMusicSource(nullptr);

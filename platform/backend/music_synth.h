@@ -31,6 +31,12 @@ inline constexpr size_t kBackendMusicMaxBytes = 512 * 1024;
 // a soundfont that then fails to load leaves it silent and is named.
 bool BackendMusicOpen();
 void BackendMusicClose();
+// How the soundfont's load begun by the last BackendMusicOpen went: with
+// a device it is Loading until the synthesiser's thread has ended it, and
+// Failed once no soundfont loaded after all (headless the open itself has
+// waited and said so).
+enum class BackendMusicLoad { Loading, Loaded, Failed };
+BackendMusicLoad BackendMusicLoadState();
 // The one soundfont looked for from now on; nullptr for the system's own.
 // For tests, which need a soundfont that is not there.
 void BackendSetSoundfont(const char* path);

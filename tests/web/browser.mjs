@@ -12,10 +12,11 @@
 // found on the PATH or in QUORVATH_CHROMIUM; playwright-core in NODE_PATH.
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { execFileSync } from 'node:child_process';
+
+import { findChromium, servePage } from '../../tools/web/page_server.mjs';
 
 const require = createRequire(import.meta.url);
 const { chromium } = require('playwright-core');
@@ -107,36 +108,15 @@ function sceneOf(name, files, rects, tolerance = 0) {
 // picks: site.root is the folder (a test may change it, a new build at the
 // same address); while site.refusing, every request is cut off unanswered.
 // site.answered counts the requests answered.
-const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                 '.data': 'application/octet-stream', '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
 function serve(site) {
-    const server = http.createServer((request, response) => {
-        if (site.refusing) {
+    return servePage(() => site.root, {
+        answer: (request) => {
+            if (!site.refusing) return false;
             request.socket.destroy();
-            return;
-        }
-        const root = site.root;
-        const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
-        const file = path.join(root, path.normalize(name === '/' ? '/index.html' : name));
-        if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-            response.writeHead(404).end();
-            return;
-        }
-        site.answered++;
-        response.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream' });
-        fs.createReadStream(file).pipe(response);
+            return true;
+        },
+        served: () => site.answered++,
     });
-    return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
-function findChromium() {
-    if (process.env.QUORVATH_CHROMIUM) return process.env.QUORVATH_CHROMIUM;
-    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-        try {
-            return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
-        } catch { /* not this one */ }
-    }
-    throw new Error('no chromium on the PATH (or set QUORVATH_CHROMIUM)');
 }
 
 // ---- What the page is asked, all in one task so the game cannot step in between.
@@ -399,11 +379,155 @@ async function tapLogical(page, x, y) {
     await page.touchscreen.tap(p.x, p.y);
 }
 
+// ---- Fingers on the equip bar, through the browser's own touch events (CDP).
+
+// One finger's touch event at a logical point (480x320), or its lift.
+async function touch(page, cdp, type, x, y) {
+    const touchPoints = type === 'touchEnd' ? [] : [{ ...(await pagePoint(page, 2 * x, 2 * y)), id: 1 }];
+    await cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
+}
+
+const stepOf = async (page) => Number(field(await state(page), 'step'));
+
+// A finger's tap at a logical point held, as a person's tap is, until the
+// game has run three steps with it down. (A shorter one, down and up within
+// two steps, the game's pointer latch reads as two releases: a double click.)
+async function heldTap(page, cdp, x, y) {
+    await touch(page, cdp, 'touchStart', x, y);
+    const downAt = await stepOf(page);
+    await waitForState(page, 'the finger to be seen held', (l) => Number(field(l, 'step')) >= downAt + 3);
+    await touch(page, cdp, 'touchEnd');
+    await waitForState(page, 'the finger to be seen lifted', (l) => field(l, 'held') === '0');
+}
+
+// The canvas's pixels of a logical rectangle [left, top, right, bottom], one
+// per logical pixel, as a string to compare.
+const canvasRect = (page, rect) => page.evaluate(([left, top, right, bottom]) => {
+    const canvas = Module['canvas'], steps = canvas.width / 480;
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const out = [];
+    for (let y = top; y < bottom; y++)
+        for (let x = left; x < right; x++) out.push(data[(Math.floor(y * steps) * canvas.width + Math.floor(x * steps)) * 4 + 1]);
+    return out.join(',');
+}, rect);
+
+// The canvas's pixels of a logical rectangle once they have stood still for
+// ten steps in a row (the equip bar fades in over a few).
+async function stillRect(page, rect) {
+    let pixels = await canvasRect(page, rect);
+    for (let at = await stepOf(page), still = 0; still < 10;) {
+        await waitForState(page, 'the next step', (l) => Number(field(l, 'step')) > at);
+        at = await stepOf(page);
+        const now = await canvasRect(page, rect);
+        still = now === pixels ? still + 1 : 0;
+        pixels = now;
+    }
+    return pixels;
+}
+
+// With the first hero's equip bar open: the chest takes his three things
+// back into the storehouse, which then shows, in item order, the short
+// sword, the axe, the dragon lance, the robes, the speed mantle and the
+// circlet. A tap on the robes (the fourth cell) shows what they would give
+// him, a second tap hands one over: the storehouse holds one thing less.
+async function checkEquipByTaps(page, cdp, name) {
+    const kRobeCell = [192, 160, 256, 288];
+    const before = Number(field(await state(page), 'store'));
+    await heldTap(page, cdp, 376, 32);
+    await waitForState(page, `the chest's things back in the storehouse (${name})`,
+                       (l) => Number(field(l, 'store')) === before + 3);
+    // The bar fades back in after the chest.
+    const cell = await stillRect(page, kRobeCell);
+    await heldTap(page, cdp, 224, 230);
+    const previewAt = await stepOf(page);
+    await waitForState(page, 'a step after the first tap', (l) => Number(field(l, 'step')) > previewAt);
+    const preview = await state(page);
+    const raised = await canvasRect(page, kRobeCell);
+    check(Number(field(preview, 'store')) === before + 3 && field(preview, 'visit') === 'EquipOpen' && raised !== cell,
+          `a tap on the robes raises their cell and hands nothing over (storehouse ${field(preview, 'store')}, ${name})`);
+    await screenshot(page, `phone-${name}-equip-preview`);
+    await heldTap(page, cdp, 224, 230);
+    const equipped = await waitForState(page, `the robe handed over by a second tap (${name})`,
+                                        (l) => Number(field(l, 'store')) === before + 2);
+    check(field(equipped, 'visit') === 'EquipOpen',
+          `a second tap on the robes puts one on the hero (storehouse ${before + 3} to ${field(equipped, 'store')}, ${name})`);
+}
+
+// A finger drawn leftwards along the bar, 10 pixels a move, each move sent
+// once the step counter has passed the one read after the move before (waited
+// for in the page, a display frame at a time): every move is seen by a step,
+// and no two moves come between the same two steps. The game reads a drag's
+// movement on one step only: the third the button is down takes the
+// pointer's move since the second as the row's speed, and the row glides on
+// from it, slower by a tenth every step, however the finger goes on. So the
+// row's speed, read every display frame, rises once to 10 (or a tenth less
+// for each step run unseen in the same frame) and only falls after. When the
+// second and third steps came in one display frame, with no move between
+// them, the speed stays 0: the drag is tried again. Six things are too few
+// for the row to move: it only moves while its last icon would stay right of
+// x = 416, so it needs eight; its pixels stay as they were.
+async function checkFingerDrag(page, cdp, name) {
+    const kBar = [0, 160, 480, 280], kMove = 10, y = 230;
+    // The row's speed and the step it stood at, every display frame while window.quorvathGlide is set.
+    await page.evaluate(() => {
+        const sample = () => {
+            const line = Module.ccall('QuorvathState', 'string', [], []);
+            if (window.quorvathGlide) {
+                window.quorvathGlide.push([Number(line.match(/step=(\d+)/)[1]), Number(line.match(/barspeed=(\S+)/)[1])]);
+            }
+            requestAnimationFrame(sample);
+        };
+        requestAnimationFrame(sample);
+    });
+    const waitForStep = (n) => page.waitForFunction((m) => Number(Module.ccall('QuorvathState', 'string', [], [])
+                                                                  .match(/step=(\d+)/)[1]) >= m,
+                                                    n, { polling: 'raf', timeout: kPatience });
+    const bar = await stillRect(page, kBar);
+    let moved = false, attempts = 0, report = '';
+    while (!moved && attempts < 5) {
+        attempts++;
+        await page.evaluate(() => { window.quorvathGlide = []; });
+        // Each event with the step count read after it.
+        let after = 0, moves = 0;
+        const send = async (type, x, yy = y) => {
+            await touch(page, cdp, type, x, yy);
+            after = await stepOf(page);
+        };
+        await send('touchStart', 300);
+        for (let x = 300 - kMove; x >= 200; x -= kMove) {
+            await waitForStep(after + 1);
+            await send('touchMove', x);
+            moves++;
+        }
+        // Off the bar before lifting, so the lift selects nothing.
+        await send('touchMove', 200, 100);
+        const pointer = field(await state(page), 'pointer');
+        await touch(page, cdp, 'touchEnd');
+        await waitForState(page, 'the drag let go', (l) => field(l, 'held') === '0');
+        const glide = await page.evaluate(() => { const g = window.quorvathGlide; window.quorvathGlide = null; return g; });
+        const speeds = glide.map(([, v]) => Math.abs(v));
+        const peak = speeds.indexOf(Math.max(...speeds));
+        const fallsAfter = speeds.slice(peak).every((v, i, a) => i === 0 || v <= a[i - 1]);
+        const unseen = Math.round(Math.log(speeds[peak] / kMove) / Math.log(0.9));
+        report = `drag ${attempts} (${name}): ${moves} moves over ${glide[glide.length - 1][0] - glide[0][0]} steps, ` +
+                 `the pointer to ${pointer}; the row's speed rose to ${glide[peak][1]} at step ${glide[peak][0]}`;
+        console.log(report);
+        if (speeds[peak] === 0) continue;  // the second and third steps came in one display frame
+        check(unseen >= 0 && unseen <= 3 && Math.abs(speeds[peak] - kMove * 0.9 ** unseen) < 0.06 && fallsAfter,
+              `a finger's drag sets the equip bar's row gliding at its move of one step, ${kMove} ` +
+              `(${unseen} steps unseen), and only slower after (${report})`);
+        moved = true;
+    }
+    check(moved, `a drag with a move between its second and third steps, in ${attempts} tries (${report})`);
+    check(await canvasRect(page, kBar) === bar, `six things are too few for the row to move: it stands where it stood (${name})`);
+}
+
 // A phone (touch, three device pixels a CSS pixel) held across and upright:
 // the picture fills the screen's height across, the width upright with the
 // request to turn the phone under it; taps start a game, clear the news and
-// open the equip bar; a finger's drag over the bar moves its row; the page
-// itself never scrolls or zooms, and the first tap lets the sound out.
+// open the equip bar, take the hero's things back and put the robes on him;
+// a finger's drag over the bar sets its row gliding; the page itself never
+// scrolls or zooms, and the first tap lets the sound out.
 async function checkPhone(browser, url, scenes, width, height) {
     const across = width > height, name = across ? 'across' : 'upright';
     const { context, page, errors } = await openGame(browser, url, {
@@ -443,48 +567,9 @@ async function checkPhone(browser, url, scenes, width, height) {
         await waitForState(page, `the equip bar opened by a tap (${name})`, (l) => field(l, 'visit') === 'EquipOpen');
         await waitForScene(page, { ...scenes.equip, name: `equip bar (${name})` });
         await screenshot(page, `phone-${name}-equip`);
-        // A finger drawn along the bar, a move every step: the game's pointer
-        // follows it while it is down, as it follows the mouse. (The row takes
-        // the movement of one step, the third the button is down, and glides
-        // on; a new game's three things are too few for it to go anywhere.
-        // Its speed is logged: on a busy machine that step may come in the
-        // same display frame as the one before, with no move between them.)
         const cdp = await context.newCDPSession(page);
-        const at = async (x) => {
-            const p = await pagePoint(page, 2 * x, 2 * 230);
-            return [{ x: p.x, y: p.y, id: 1 }];
-        };
-        await page.evaluate(() => {
-            window.quorvathDrag = { fastest: 0, leftmost: 1e9, rightmost: -1 };
-            const sample = () => {
-                const line = Module.ccall('QuorvathState', 'string', [], []), d = window.quorvathDrag;
-                d.fastest = Math.max(d.fastest, Math.abs(Number(line.match(/barspeed=(\S+)/)[1])));
-                if (line.includes(' held=1')) {
-                    const x = Number(line.match(/pointer=([-\d.]+),/)[1]);
-                    d.leftmost = Math.min(d.leftmost, x);
-                    d.rightmost = Math.max(d.rightmost, x);
-                }
-                requestAnimationFrame(sample);
-            };
-            requestAnimationFrame(sample);
-        });
-        await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: await at(60) });
-        let last = Number(field(await state(page), 'step'));
-        for (let x = 70; x <= 260;) {
-            const now = Number(field(await state(page), 'step'));
-            if (now === last) continue;
-            last = now;
-            await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: await at(x) });
-            x += 10;
-        }
-        const pointerX = (l) => Number((l.match(/ pointer=([-\d.]+),/) || [])[1]);
-        await waitForState(page, 'the pointer at the drag\'s end', (l) => l.includes(' held=1') && pointerX(l) >= 255);
-        await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-        await waitForState(page, 'the drag let go', (l) => l.includes(' held=0'));
-        const drag = await page.evaluate(() => window.quorvathDrag);
-        check(drag.leftmost <= 70 && drag.rightmost >= 255,
-              `a finger's drag over the equip bar moves the game's pointer from ${drag.leftmost} to ${drag.rightmost} ` +
-              `(the row's speed up to ${drag.fastest} a step)`);
+        await checkEquipByTaps(page, cdp, name);
+        await checkFingerDrag(page, cdp, name);
         const scroll = await page.evaluate(() => ({
             x: window.scrollX, y: window.scrollY, scale: window.visualViewport ? window.visualViewport.scale : 1,
             high: document.documentElement.scrollHeight, wide: document.documentElement.scrollWidth,

@@ -11,16 +11,16 @@
 //
 // Another build's folder (an older commit's, say) is measured beside it, each
 // from its own address. The busy times are medians of QUORVATH_ROUNDS rounds
-// (3) of QUORVATH_SECONDS seconds (8) each, floor and builds taking turns, so
+// (9) of QUORVATH_SECONDS seconds (2) each, floor and builds taking turns, so
 // that a machine busy with other work weighs on all of them alike.
 // playwright-core is the one the browser test installs into build-web/test-tools;
 // Chromium is found on the PATH or in QUORVATH_CHROMIUM. A measurement, not a test.
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { execFileSync } from 'node:child_process';
+
+import { findChromium, servePage } from '../web/page_server.mjs';
 
 const require = createRequire(import.meta.url);
 const { chromium } = require('playwright-core');
@@ -57,35 +57,14 @@ const kFloorPage = `<!doctype html><html><head><meta charset="utf-8"><style>
   requestAnimationFrame(frame);
 </script></body></html>`;
 
-const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png',
-                 '.webmanifest': 'application/manifest+json', '.txt': 'text/plain' };
-function serve(root) {
-    const server = http.createServer((request, response) => {
-        const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
-        if (name === '/floor.html') {
-            response.writeHead(200, { 'Content-Type': 'text/html' }).end(kFloorPage);
-            return;
-        }
-        const file = path.join(root, path.normalize(name === '/' ? '/index.html' : name));
-        if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-            response.writeHead(404).end();
-            return;
-        }
-        response.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream' });
-        fs.createReadStream(file).pipe(response);
-    });
-    return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
-function findChromium() {
-    if (process.env.QUORVATH_CHROMIUM) return process.env.QUORVATH_CHROMIUM;
-    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-        try {
-            return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
-        } catch { /* not this one */ }
-    }
-    throw new Error('no chromium on the PATH (or set QUORVATH_CHROMIUM)');
-}
+// The build's folder, and the floor page at /floor.html.
+const serve = (root) => servePage(() => root, {
+    answer: (request, response, name) => {
+        if (name !== '/floor.html') return false;
+        response.writeHead(200, { 'Content-Type': 'text/html' }).end(kFloorPage);
+        return true;
+    },
+});
 
 const state = (page) => page.evaluate(() => Module.ccall('QuorvathState', 'string', [], []));
 const field = (line, key) => (line.match(new RegExp(`(?:^| )${key}=(\\S*)`)) || [])[1];

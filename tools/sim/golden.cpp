@@ -7,8 +7,9 @@
 // record plays the autoplayer from start-up through one game and its
 // ending back to the title, keeps its pointer input as a script, then plays
 // that script again from a fresh start and writes, at 16 steps spread over
-// the game, the state line (shell/state_line.h) with the hash of the frame
-// and of all the sound so far. check plays each file's script and says, for
+// the game and in the middle of the ending (some 50 steps, which the 16
+// would pass over), the state line (shell/state_line.h) with the hash of
+// the frame and of all the sound so far. check plays each file's script and says, for
 // the first step that differs, which game, which step and what differs.
 // An --env setting is put in the environment before the game starts, in
 // the recording and in every check (a language, for instance).
@@ -16,6 +17,7 @@
 // A file: '#' lines, "seed N", "steps N", "env KEY=VALUE"..., then one line
 // per check, "check STEP frame=HEX sound=HEX STATE-LINE", then "script" and
 // the script's lines ("STEP ACTION X Y").
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/scene.h"
 #include "platform/graphics.h"
 #include "tools/sim/autoplay.h"
 #include "tools/sim/headless.h"
@@ -256,12 +259,19 @@ int Record(const std::string& path, int argc, char** argv) {
     AutoplayStart(options);
     Outcome outcome = Outcome::Running;
     int step = 0;
+    std::vector<int> endings;  // the middle step of each stay in the ending
+    int endingFrom = 0;
     while (step < kLongestGame) {
         if (outcome != Outcome::Running && AutoplayOutcome() == Outcome::Running) break;
         if (AutoplayOutcome() != Outcome::Running) outcome = AutoplayOutcome();
         AutoplayStep();
         HeadlessStep();
         ++step;
+        if (Scene == SceneId::Ending && endingFrom == 0) endingFrom = step;
+        if (Scene != SceneId::Ending && endingFrom != 0) {
+            endings.push_back((endingFrom + step - 1) / 2);
+            endingFrom = 0;
+        }
     }
     golden.steps = step;
     golden.script = ScriptText(HeadlessRecordedInput());
@@ -272,8 +282,10 @@ int Record(const std::string& path, int argc, char** argv) {
         return 1;
     }
     // The checks, from the script played back as a check plays it.
-    std::vector<int> at;
+    std::vector<int> at = endings;
     for (int k = 1; k <= kChecks; ++k) at.push_back(golden.steps * k / kChecks);
+    std::sort(at.begin(), at.end());
+    at.erase(std::unique(at.begin(), at.end()), at.end());
     std::string why;
     if (!Play(golden, at, &golden.checks, &why)) {
         std::fprintf(stderr, "quorvath-golden: %s\n", why.c_str());
