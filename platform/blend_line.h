@@ -14,8 +14,11 @@
 #include <emmintrin.h>
 #endif
 // The AVX2 kernels are compiled for AVX2 alone and taken only when the CPU
-// running the game has it.
-#if defined(__x86_64__) && defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+// running the game has it. Not on 64-bit Windows: there GCC does not align
+// the stack for the 32- and 64-byte registers it may spill (the system keeps
+// it to 16 bytes), so a spill could fault; the SSE2 kernels give the same
+// pixels.
+#if defined(__x86_64__) && defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__)) && !defined(_WIN32)
 #define QUORVATH_AVX2_KERNELS 1
 #include <immintrin.h>
 #define QUORVATH_AVX2 __attribute__((target("avx2")))
