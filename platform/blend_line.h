@@ -14,13 +14,23 @@
 #include <emmintrin.h>
 #endif
 // The AVX2 kernels are compiled for AVX2 alone and taken only when the CPU
-// running the game has it.
-#if defined(__x86_64__) && defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+// running the game has it. Not on 64-bit Windows: there GCC does not align
+// the stack for the 32- and 64-byte registers it may spill (the system keeps
+// it to 16 bytes), so a spill could fault; the SSE2 kernels give the same
+// pixels.
+#if defined(__x86_64__) && defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__)) && !defined(_WIN32)
 #define QUORVATH_AVX2_KERNELS 1
 #include <immintrin.h>
 #define QUORVATH_AVX2 __attribute__((target("avx2")))
 inline bool CpuHasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+// The fade over the whole screen is bound by its multiplications; where the
+// CPU has AVX-512BW its one-word blend does them sixteen pixels at a time.
+#define QUORVATH_AVX512 __attribute__((target("avx2,avx512f,avx512bw")))
+inline bool CpuHasAvx512bw() {
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
     return has;
 }
 #endif
@@ -332,6 +342,33 @@ QUORVATH_AVX2 inline void BlendOneWordAvx2(uint32_t* dst, uint32_t word, int cou
         BlendOneWordSse2(dst + i, word, count - i);
     }
 }
+
+// BlendOneWordAvx2 on registers twice as wide: the same lanes, the same
+// 16-bit arithmetic, the same byte blend (green and alpha from the odd
+// bytes).
+QUORVATH_AVX512 inline void BlendOneWordAvx512(uint32_t* dst, uint32_t word, int count, int rows, int stride) {
+    const uint32_t a = word >> 24;
+    if (a == 0) return;
+    const auto channel = [word](int shift) { return static_cast<short>((word >> shift) & 0xFF); };
+    const short rest = static_cast<short>(255 - a), times = static_cast<short>(a);
+    const __m512i shareEven = _mm512_set1_epi32(static_cast<int>(uint32_t(channel(16) * times + 255) << 16 |
+                                                                 uint32_t(channel(0) * times + 255)));
+    const __m512i shareOdd = _mm512_set1_epi32(static_cast<int>(0xFF00u << 16 | uint32_t(channel(8) * times + 255)));
+    const __m512i restEven = _mm512_set1_epi16(rest);
+    const __m512i restOdd = _mm512_set1_epi32(static_cast<int>(static_cast<uint16_t>(rest)));
+    const __m512i lowBytes = _mm512_set1_epi32(0x00FF00FF);
+    const __mmask64 highBytes = 0xAAAAAAAAAAAAAAAAull;
+    for (int r = 0; r < rows; ++r, dst += stride) {
+        int i = 0;
+        for (; i + 16 <= count; i += 16) {
+            const __m512i d = _mm512_loadu_si512(dst + i);
+            const __m512i even = _mm512_add_epi16(_mm512_mullo_epi16(_mm512_and_si512(d, lowBytes), restEven), shareEven);
+            const __m512i odd = _mm512_add_epi16(_mm512_mullo_epi16(_mm512_srli_epi16(d, 8), restOdd), shareOdd);
+            _mm512_storeu_si512(dst + i, _mm512_mask_blend_epi8(highBytes, _mm512_srli_epi16(even, 8), odd));
+        }
+        BlendOneWordAvx2(dst + i, word, count - i, 1, 0);
+    }
+}
 #endif
 
 // The line over `rows` rows of the frame, `stride` words apart, from dst
@@ -351,6 +388,7 @@ inline void CutOutLines(uint32_t* dst, int stride, int rows, const uint32_t* lin
 
 inline void BlendOneWordLines(uint32_t* dst, int stride, int rows, uint32_t word, int count) {
 #if defined(QUORVATH_AVX2_KERNELS)
+    if (CpuHasAvx512bw()) return BlendOneWordAvx512(dst, word, count, rows, stride);
     if (CpuHasAvx2()) return BlendOneWordAvx2(dst, word, count, rows, stride);
 #endif
     for (int r = 0; r < rows; ++r, dst += stride) {
