@@ -291,7 +291,8 @@ int main(int, char**) {
     // The page speaks the reader's language: ?lang=ja or ?lang=en first,
     // then the first of navigator.languages; Japanese, the game's own, for
     // a Japanese reader or a browser that names no language.
-    // clang-format off (JavaScript: the formatter would split its ===)
+    // JavaScript, left as it is: the formatter would split its ===.
+    // clang-format off
     const int pageLanguage = EM_ASM_INT({
         const asked = new URLSearchParams(location.search).get('lang');
         if (asked === 'ja') return 0;

@@ -291,6 +291,8 @@ bool PresentOnCanvas(const uint32_t* pixels, int steps, const FrameRect* rects, 
             ToCanvasOrder(corner, width, corner, width, to.width, to.height);
         }
         // The ImageData is made again when the picture moved or the memory under it grew.
+        // JavaScript, left as it is: the formatter would split its !==.
+        // clang-format off
         const int ok = EM_ASM_INT(
             {
                 const shown = Module['quorvathCanvas'] || (Module['quorvathCanvas'] = {});
@@ -306,6 +308,7 @@ bool PresentOnCanvas(const uint32_t* pixels, int steps, const FrameRect* rects, 
                 return 1;
             },
             picture, width, height, to.x, to.y, to.width, to.height);
+        // clang-format on
         if (!ok) return false;
     }
     return true;
