@@ -64,9 +64,7 @@ void SetUp(Unit& u) {
             u.timer = 255;
             u.rotation = RandomAngle();
             break;
-        case FireBolt:
-            u.effAttack = static_cast<int32_t>(ShotPower(u) + 1);
-            break;
+        case FireBolt: u.effAttack = static_cast<int32_t>(ShotPower(u) + 1); break;
         case WaterSplash:
             u.timer = 255;
             HealSplash(u.slot);

@@ -13,8 +13,8 @@
 #include "campaign/shop.h"
 #include "campaign/status_panel.h"
 #include "items/catalogue.h"
-#include "platform/language.h"
 #include "platform/buttons.h"
+#include "platform/language.h"
 #include "platform/message_log.h"
 #include "platform/music.h"
 #include "platform/sjis.h"
@@ -77,7 +77,8 @@ void OpenShop() {
 // The fast-forward and shop buttons; true when the shop was opened.
 bool FastForwardAndShop() {
     c.stepsPerFrame = 1;
-    if (HoldButton(kFastForwardX, kFastForwardY, IconFastForward)) c.stepsPerFrame = c.visitStage == Visit::Idle ? 10 : 20;
+    if (HoldButton(kFastForwardX, kFastForwardY, IconFastForward))
+        c.stepsPerFrame = c.visitStage == Visit::Idle ? 10 : 20;
     if (IconButton(kMerchantX, kMerchantY, IconShop)) {
         OpenShop();
         return true;

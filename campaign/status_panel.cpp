@@ -9,10 +9,10 @@
 #include "campaign/campaign.h"
 #include "items/catalogue.h"
 #include "items/stock.h"
-#include "platform/language.h"
 #include "platform/frame_counter.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
+#include "platform/language.h"
 #include "platform/sjis.h"
 #include "platform/sprite.h"
 #include "platform/state_hash.h"
@@ -178,7 +178,7 @@ void HeroCard(float x, float y, int32_t slot) {
     TextToSlot(HeroCardNameSlot, line);
     DrawTextSlot(x + 8, y + 8, 1, 1, 0, HeroCardNameSlot, 255, 255, 255, 255, 0, 0);
     FormatText(line, sizeof line, "せいかく：%s"_sj,
-                  PersonalityName(EffectivePersonality(hero->personality, hero->helmet)));
+               PersonalityName(EffectivePersonality(hero->personality, hero->helmet)));
     TextToSlot(HeroCardTemperamentSlot, line);
     DrawTextSlot(x + 8, y + 24, 1, 1, 0, HeroCardTemperamentSlot, 255, 255, 255, 255, 0, 0);
 

@@ -9,9 +9,9 @@
 #include "flow/scene.h"
 #include "flow/screens.h"
 #include "items/catalogue.h"
-#include "platform/language.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
+#include "platform/language.h"
 #include "platform/random.h"
 #include "platform/sjis.h"
 #include "platform/sprite.h"
@@ -76,10 +76,10 @@ void PrepareEnding() {
     TextToSlot(s + 4, WornName(Armour, c.armour));
     TextToSlot(s + 5, WornName(Shield, c.shield));
     FormatText(line, sizeof line, "レベル：%d　／　せいかく：%s→%s"_sj, c.level, PersonalityName(c.personality),
-                  PersonalityName(EffectivePersonality(c.personality, c.helmet)));
+               PersonalityName(EffectivePersonality(c.personality, c.helmet)));
     TextToSlot(s + 6, line);
     FormatText(line, sizeof line, "こうげき：%d→%d　／　ぼうぎょ：%d→%d"_sj, c.attack, c.effAttack, c.defence,
-                  c.effDefence);
+               c.effDefence);
     TextToSlot(s + 7, line);
     if (c.effSpeed < 0) c.effSpeed = 0;
     FormatText(line, sizeof line, "すばやさ：%d→%d　／　まりょく：%d→%d"_sj, c.speed, c.effSpeed, c.magic, c.effMagic);

@@ -99,7 +99,8 @@ int32_t TitleStep() {
     }
     TextToSlot(TitleSubtitleSlot, "ーＴｏｒｂａｎー"_sj);
     // English stands centred where the Japanese line stands (214 wide).
-    DrawTextSlot(CentredTextX(TitleSubtitleSlot, 152, 214, 2, 152), 160, 2, 2, 0, TitleSubtitleSlot, 255, 0, 0, 255, 0, 0);
+    DrawTextSlot(CentredTextX(TitleSubtitleSlot, 152, 214, 2, 152), 160, 2, 2, 0, TitleSubtitleSlot, 255, 0, 0, 255, 0,
+                 0);
     return ButtonRow(kTitleButtonsX, kTitleButtonsY, 0);
 }
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "platform/language.h"
 #include "platform/graphics.h"
+#include "platform/language.h"
 #include "platform/sjis.h"
 #include "platform/sprite.h"
 #include "platform/state_hash.h"

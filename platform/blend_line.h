@@ -157,8 +157,10 @@ QUORVATH_AVX2 inline void BlendLineAvx2(uint32_t* dst, const uint32_t* line, int
                 if constexpr (M == BlendMode::Normal) {
                     const __m256i aLo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sLo, 0xFF), 0xFF);
                     const __m256i aHi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sHi, 0xFF), 0xFF);
-                    lo = _mm256_add_epi16(_mm256_mullo_epi16(sLo, aLo), _mm256_mullo_epi16(dLo, _mm256_sub_epi16(c255, aLo)));
-                    hi = _mm256_add_epi16(_mm256_mullo_epi16(sHi, aHi), _mm256_mullo_epi16(dHi, _mm256_sub_epi16(c255, aHi)));
+                    lo = _mm256_add_epi16(_mm256_mullo_epi16(sLo, aLo),
+                                          _mm256_mullo_epi16(dLo, _mm256_sub_epi16(c255, aLo)));
+                    hi = _mm256_add_epi16(_mm256_mullo_epi16(sHi, aHi),
+                                          _mm256_mullo_epi16(dHi, _mm256_sub_epi16(c255, aHi)));
                 } else {
                     lo = _mm256_mullo_epi16(dLo, sLo);
                     hi = _mm256_mullo_epi16(dHi, sHi);
@@ -234,8 +236,8 @@ QUORVATH_AVX2 inline LineAlphas ClassifyAvx2(const uint32_t* line, int count) {
         notOpaque = _mm256_or_si256(notOpaque, _mm256_andnot_si256(opaque, alpha));
         mixed = _mm256_or_si256(mixed, _mm256_andnot_si256(_mm256_or_si256(opaque, clear), alpha));
     }
-    const unsigned seen = (_mm256_movemask_epi8(notOpaque) != 0) |
-                          (static_cast<unsigned>(_mm256_movemask_epi8(mixed) != 0) << 1);
+    const unsigned seen =
+        (_mm256_movemask_epi8(notOpaque) != 0) | (static_cast<unsigned>(_mm256_movemask_epi8(mixed) != 0) << 1);
     return ClassifyPortable(line + i, count - i, seen);
 }
 #endif
@@ -324,17 +326,19 @@ QUORVATH_AVX2 inline void BlendOneWordAvx2(uint32_t* dst, uint32_t word, int cou
     const auto channel = [word](int shift) { return static_cast<short>((word >> shift) & 0xFF); };
     const short rest = static_cast<short>(255 - a), times = static_cast<short>(a);
     // (s a + 255) for blue and red, green and alpha.
-    const __m256i shareEven = _mm256_set1_epi32(static_cast<int>(uint32_t(channel(16) * times + 255) << 16 |
-                                                                 uint32_t(channel(0) * times + 255)));
+    const __m256i shareEven = _mm256_set1_epi32(
+        static_cast<int>(uint32_t(channel(16) * times + 255) << 16 | uint32_t(channel(0) * times + 255)));
     const __m256i shareOdd = _mm256_set1_epi32(static_cast<int>(0xFF00u << 16 | uint32_t(channel(8) * times + 255)));
     const __m256i restEven = _mm256_set1_epi16(rest);
     const __m256i restOdd = _mm256_set1_epi32(static_cast<int>(static_cast<uint16_t>(rest)));  // alpha times 0
-    const __m256i lowBytes = _mm256_set1_epi32(0x00FF00FF), highBytes = _mm256_set1_epi32(static_cast<int>(0xFF00FF00u));
+    const __m256i lowBytes = _mm256_set1_epi32(0x00FF00FF),
+                  highBytes = _mm256_set1_epi32(static_cast<int>(0xFF00FF00u));
     for (int r = 0; r < rows; ++r, dst += stride) {
         int i = 0;
         for (; i + 8 <= count; i += 8) {
             const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-            const __m256i even = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(d, lowBytes), restEven), shareEven);
+            const __m256i even =
+                _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(d, lowBytes), restEven), shareEven);
             const __m256i odd = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(d, 8), restOdd), shareOdd);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
                                 _mm256_blendv_epi8(_mm256_srli_epi16(even, 8), odd, highBytes));
@@ -351,8 +355,8 @@ QUORVATH_AVX512 inline void BlendOneWordAvx512(uint32_t* dst, uint32_t word, int
     if (a == 0) return;
     const auto channel = [word](int shift) { return static_cast<short>((word >> shift) & 0xFF); };
     const short rest = static_cast<short>(255 - a), times = static_cast<short>(a);
-    const __m512i shareEven = _mm512_set1_epi32(static_cast<int>(uint32_t(channel(16) * times + 255) << 16 |
-                                                                 uint32_t(channel(0) * times + 255)));
+    const __m512i shareEven = _mm512_set1_epi32(
+        static_cast<int>(uint32_t(channel(16) * times + 255) << 16 | uint32_t(channel(0) * times + 255)));
     const __m512i shareOdd = _mm512_set1_epi32(static_cast<int>(0xFF00u << 16 | uint32_t(channel(8) * times + 255)));
     const __m512i restEven = _mm512_set1_epi16(rest);
     const __m512i restOdd = _mm512_set1_epi32(static_cast<int>(static_cast<uint16_t>(rest)));
@@ -362,7 +366,8 @@ QUORVATH_AVX512 inline void BlendOneWordAvx512(uint32_t* dst, uint32_t word, int
         int i = 0;
         for (; i + 16 <= count; i += 16) {
             const __m512i d = _mm512_loadu_si512(dst + i);
-            const __m512i even = _mm512_add_epi16(_mm512_mullo_epi16(_mm512_and_si512(d, lowBytes), restEven), shareEven);
+            const __m512i even =
+                _mm512_add_epi16(_mm512_mullo_epi16(_mm512_and_si512(d, lowBytes), restEven), shareEven);
             const __m512i odd = _mm512_add_epi16(_mm512_mullo_epi16(_mm512_srli_epi16(d, 8), restOdd), shareOdd);
             _mm512_storeu_si512(dst + i, _mm512_mask_blend_epi8(highBytes, _mm512_srli_epi16(even, 8), odd));
         }

@@ -14,20 +14,20 @@ inline constexpr int kTextureSize = 256;
 // The texture slots by what they hold; the files they are read from are in
 // the table of LoadAllTextures (graphics.cpp), in the same order.
 enum TextureSlot : int {
-    SystemSlot = 0,      // texture/system.bmp: widgets, digits, frames, banners, coins
-    ButtonSlot = 1,      // texture/button.bmp: the icon buttons
-    BackdropSlot = 2,    // texture/bg.bmp: castle backdrop, clouds, places, the ending's landscape
-    HallSlot = 3,        // texture/bg2.bmp: road strip, throne hall, the king, the merchant
-    FirstGlyphSlot = 4,  // texture/uuefont00.bmp: glyphs 0..255
-    SecondGlyphSlot = 5, // texture/uuefont01.bmp: glyphs 256..511
-    UnitSheetSlot = 6,   // texture/unit00.bmp: hero parts and item icons
-    LogoSlot = 7,        // texture/logo.bmp
-    MonsterSlot = 8,     // texture/enemy.bmp
-    EffectSlot = 9,      // texture/effect.bmp: sparks, bolts, shots, the click ripple, fireworks
-    LatinGlyphSlot = 10, // texture/latin.bmp: the half-width Latin glyphs, read when English is first used
+    SystemSlot = 0,             // texture/system.bmp: widgets, digits, frames, banners, coins
+    ButtonSlot = 1,             // texture/button.bmp: the icon buttons
+    BackdropSlot = 2,           // texture/bg.bmp: castle backdrop, clouds, places, the ending's landscape
+    HallSlot = 3,               // texture/bg2.bmp: road strip, throne hall, the king, the merchant
+    FirstGlyphSlot = 4,         // texture/uuefont00.bmp: glyphs 0..255
+    SecondGlyphSlot = 5,        // texture/uuefont01.bmp: glyphs 256..511
+    UnitSheetSlot = 6,          // texture/unit00.bmp: hero parts and item icons
+    LogoSlot = 7,               // texture/logo.bmp
+    MonsterSlot = 8,            // texture/enemy.bmp
+    EffectSlot = 9,             // texture/effect.bmp: sparks, bolts, shots, the click ripple, fireworks
+    LatinGlyphSlot = 10,        // texture/latin.bmp: the half-width Latin glyphs, read when English is first used
     FirstHeroPictureSlot = 11,  // 11 to 15 start blank and receive the heroes' own pictures
     LastHeroPictureSlot = 15,
-    StaffSlot = 16,      // texture/staff.bmp
+    StaffSlot = 16,  // texture/staff.bmp
 };
 
 // Outline words painted by OutlineTexture / OutlineRect.

@@ -22,9 +22,7 @@ void Append(char* out, size_t size, size_t* length, const char* text, size_t n) 
     }
 }
 
-bool StartsWith(const char* text, const char* prefix) {
-    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
-}
+bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
 
 }  // namespace
 
@@ -32,7 +30,8 @@ Language CurrentLanguage() { return current; }
 
 void SetLanguage(Language language) {
     current = language;
-    if (language == Language::English && !TextureLoaded(LatinGlyphSlot)) LoadTexture("texture/latin.bmp", LatinGlyphSlot);
+    if (language == Language::English && !TextureLoaded(LatinGlyphSlot))
+        LoadTexture("texture/latin.bmp", LatinGlyphSlot);
 }
 
 const char* Translate(const char* text) {
@@ -82,7 +81,8 @@ int FormatText(char* out, size_t size, const char* format, ...) {
 
 Language LanguageOfTag(const char* tag) {
     if (!tag || !*tag) return Language::Japanese;
-    if (std::strcmp(tag, "C") == 0 || std::strcmp(tag, "POSIX") == 0 || StartsWith(tag, "C.")) return Language::Japanese;
+    if (std::strcmp(tag, "C") == 0 || std::strcmp(tag, "POSIX") == 0 || StartsWith(tag, "C."))
+        return Language::Japanese;
     if (StartsWith(tag, "ja") && (tag[2] == 0 || tag[2] == '_' || tag[2] == '-' || tag[2] == '.' || tag[2] == '@'))
         return Language::Japanese;
     return Language::English;

@@ -284,8 +284,8 @@ QUORVATH_AVX2 int TexelIndicesAvx2(int* out, int first, int count, int origin, d
         const __m128i toward = _mm256_cvttpd_epi32(v);
         // Minus one where that lies above v: the 64-bit masks narrowed to 32.
         const __m256d above = _mm256_cmp_pd(_mm256_cvtepi32_pd(toward), v, _CMP_GT_OQ);
-        const __m128i narrowed = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
-            _mm256_castpd_si256(above), _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
+        const __m128i narrowed = _mm256_castsi256_si128(
+            _mm256_permutevar8x32_epi32(_mm256_castpd_si256(above), _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
         const __m128i floors = _mm_add_epi32(toward, narrowed);
         const __m128i kept = _mm_min_epi32(_mm_max_epi32(floors, low), high);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_and_si128(kept, mask));

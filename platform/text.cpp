@@ -184,7 +184,8 @@ void DrawTextSlot(float x, float y, float scaleX, float scaleY, float angleDegre
         if (glyph >= kLatinFirstGlyph && glyph < kLatinFirstGlyph + kLatinGlyphCount) {
             const int cell = glyph - kLatinFirstGlyph;
             DrawSprite(left, y, scaleX, scaleY, angle, LatinGlyphSlot, colour, kLatinGlyphWidth * (cell % 32),
-                       kGlyphCell * (cell / 32), kLatinGlyphWidth, kGlyphCell, blend, static_cast<uint8_t>(filter != 0));
+                       kGlyphCell * (cell / 32), kLatinGlyphWidth, kGlyphCell, blend,
+                       static_cast<uint8_t>(filter != 0));
             pen += kLatinGlyphWidth;
             continue;
         }
@@ -226,7 +227,8 @@ bool TextSlotHasLatin(int slot) {
 
 float CentredTextX(int slot, float boxLeft, float boxWidth, float scaleX, float japaneseX) {
     if (!TextSlotHasLatin(slot)) return japaneseX;
-    return boxLeft + static_cast<float>(static_cast<int>(boxWidth - static_cast<float>(TextSlotWidth(slot)) * scaleX) / 2);
+    return boxLeft +
+           static_cast<float>(static_cast<int>(boxWidth - static_cast<float>(TextSlotWidth(slot)) * scaleX) / 2);
 }
 
 void ClearTextSlots() {

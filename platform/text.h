@@ -7,7 +7,6 @@
 
 #include "platform/glyph_table.h"
 
-
 inline constexpr int kTextSlotCount = 22;
 inline constexpr int kTextSlotWords = 256;  // word 0 count, words 1..255 glyphs
 

@@ -7,14 +7,14 @@
 
 enum TextSlotPlan : int {
     // The kingdom screen
-    CastleLogSlot = 0,          // message line 0: the newest message, the one before in 2
+    CastleLogSlot = 0,  // message line 0: the newest message, the one before in 2
     CastleLogPreviousSlot = 2,
-    RoadLogSlot = 4,            // message line 1: the newest message, the one before in 6
+    RoadLogSlot = 4,  // message line 1: the newest message, the one before in 6
     RoadLogPreviousSlot = 6,
-    NewsSlot = 8,               // the news banner's line
-    HeroCardNameSlot = 11,      // the hero card: name and level
+    NewsSlot = 8,           // the news banner's line
+    HeroCardNameSlot = 11,  // the hero card: name and level
     HeroCardTemperamentSlot = 12,
-    EquipItemLineSlot = 13,     // the equip bar: the selected item's numbers
+    EquipItemLineSlot = 13,  // the equip bar: the selected item's numbers
     EquipItemDescriptionSlot = 14,
     // The pause menu, over a game that goes on afterwards
     PauseMenuFirstRowSlot = 15,  // 15, 16, 17: start over, back to the title, continue
@@ -23,8 +23,8 @@ enum TextSlotPlan : int {
     TitleSubtitleSlot = 0,
     OptionsFirstSwitchSlot = 0,  // 0 to 5: each switch off, then on
     OptionsTitleSlot = 6,
-    OptionsLanguageSlot = 7,     // the language row
-    EndingFirstLineSlot = 0,     // 0 to 8: the ending's nine lines
+    OptionsLanguageSlot = 7,  // the language row
+    EndingFirstLineSlot = 0,  // 0 to 8: the ending's nine lines
     // Never written by the game (the tests compare texts through it).
     SpareTextSlot = 21,
 };

@@ -28,8 +28,9 @@ FrameViewport Filled(int pixelWidth, int pixelHeight, int steps) {
     if (int64_t(pixelWidth) * kScreenHeight <= int64_t(pixelHeight) * kScreenWidth)
         return Centred(pixelWidth, pixelHeight, pixelWidth,
                        std::max(1, static_cast<int>(int64_t(pixelWidth) * kScreenHeight / kScreenWidth)), steps);
-    return Centred(pixelWidth, pixelHeight, std::max(1, static_cast<int>(int64_t(pixelHeight) * kScreenWidth / kScreenHeight)),
-                   pixelHeight, steps);
+    return Centred(pixelWidth, pixelHeight,
+                   std::max(1, static_cast<int>(int64_t(pixelHeight) * kScreenWidth / kScreenHeight)), pixelHeight,
+                   steps);
 }
 
 }  // namespace
@@ -41,8 +42,7 @@ FrameViewport FitFrame(int pixelWidth, int pixelHeight, FrameScaling scaling) {
     // Below the frame's own size its text, drawn at the frame's full
     // resolution, would lose pixels to whole steps: it is shrunk smoothly.
     if (steps < 2) return Filled(pixelWidth, pixelHeight, 0);
-    const FrameViewport whole =
-        Centred(pixelWidth, pixelHeight, steps * kStepWidth, steps * kStepHeight, steps);
+    const FrameViewport whole = Centred(pixelWidth, pixelHeight, steps * kStepWidth, steps * kStepHeight, steps);
     if (scaling == FrameScaling::WholeFrameSteps) return whole;
     const bool widthLimits = int64_t(pixelWidth) * kScreenHeight <= int64_t(pixelHeight) * kScreenWidth;
     const int64_t covered = widthLimits ? whole.width : whole.height, side = widthLimits ? pixelWidth : pixelHeight;

@@ -45,8 +45,8 @@ struct PageShellState {
     double pageLeft = 0, pageTop = 0;  // where the game's part of the page begins, in CSS pixels
     int pixelWidth = 0, pixelHeight = 0;
     FrameViewport view;
-    MouseSample mouse;   // the cursor and the right button as the page's mouse events left them
-    HeldPress mouseLeft; // the left button, each press held until a step has seen it
+    MouseSample mouse;      // the cursor and the right button as the page's mouse events left them
+    HeldPress mouseLeft;    // the left button, each press held until a step has seen it
     FingerPointer fingers;  // the first finger on a touch screen is the left button
     long stepsRun = 0;
 };
@@ -121,8 +121,7 @@ EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
 // into the frame as the desktop's window maps its pointer (WindowToFrame).
 FramePoint PageToFrame(double clientX, double clientY) {
     return WindowToFrame(static_cast<int>(clientX - shell.pageLeft), static_cast<int>(clientY - shell.pageTop),
-                         shell.pageWidth, shell.pageHeight,
-                         shell.pixelWidth, shell.pixelHeight, PageScaling());
+                         shell.pageWidth, shell.pageHeight, shell.pixelWidth, shell.pixelHeight, PageScaling());
 }
 
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {

@@ -1,12 +1,12 @@
 #include "shell/step.h"
 
 #include "flow/scene.h"
-#include "shell/system_language.h"
 #include "platform/graphics.h"
 #include "platform/music.h"
 #include "platform/redraw.h"
 #include "platform/sound.h"
 #include "platform/text.h"
+#include "shell/system_language.h"
 
 bool StartGameServices(MouseReader reader) {
     ResetRun();

@@ -28,12 +28,12 @@ constexpr const char* kWindowTitle = "Quorvath - T o r b a n - ";
 
 struct ShellState {
     SDL_Window* window = nullptr;
-    bool active = false;  // steps run only while the window has the focus
+    bool active = false;             // steps run only while the window has the focus
     bool escapeHeldAtFocus = false;  // down when the focus came: not a press made to us
     bool buttonsFromSystem = false;  // SDL's buttons may be stale since the focus went
     bool quit = false;
     int exitCode = 0;
-    long stepsRun = 0;  // for the state channel
+    long stepsRun = 0;      // for the state channel
     FingerPointer fingers;  // a touch screen's first finger is the left button
     WindowHooks hooks;
     // Until the window manager has told the window's frame (it may do so
@@ -173,8 +173,8 @@ void OnFinger(const SDL_TouchFingerEvent& f) {
     int width = 0, height = 0;
     SDL_GetWindowSize(shell.window, &width, &height);
     int x = 0, y = 0;
-    BackendWindowToFrame(static_cast<int>(f.x * static_cast<float>(width)), static_cast<int>(f.y * static_cast<float>(height)),
-                         &x, &y);
+    BackendWindowToFrame(static_cast<int>(f.x * static_cast<float>(width)),
+                         static_cast<int>(f.y * static_cast<float>(height)), &x, &y);
     const FingerEvent event = f.type == SDL_FINGERDOWN ? FingerEvent::Down
                               : f.type == SDL_FINGERUP ? FingerEvent::Up
                                                        : FingerEvent::Move;
@@ -205,9 +205,7 @@ void HandleEvent(const SDL_Event& e) {
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
-        case SDL_FINGERMOTION:
-            OnFinger(e.tfinger);
-            break;
+        case SDL_FINGERMOTION: OnFinger(e.tfinger); break;
         case SDL_MOUSEBUTTONDOWN:
             // A touch reaches us as a finger only, never as a second press.
             if (e.button.which == SDL_TOUCH_MOUSEID) break;
@@ -282,7 +280,8 @@ bool OpenDisplay(char* why, int size) {
         const char* driver;
         bool tried;
         const char* display;
-    } kDrivers[] = {{"x11", hasX11, x11}, {"wayland", hasWayland, wayland}, {"KMSDRM", !hasX11 && !hasWayland, "console"}};
+    } kDrivers[] = {
+        {"x11", hasX11, x11}, {"wayland", hasWayland, wayland}, {"KMSDRM", !hasX11 && !hasWayland, "console"}};
     bool firstFailure = true;
     for (const auto& d : kDrivers) {
         if (!d.tried) continue;

@@ -144,14 +144,18 @@ TEST(BlendLineTest, ALineOverSeveralRowsIsTheLineOverEachRow) {
             for (int r = 0; r < kRows; ++r) one(expected.data() + r * stride);
             ASSERT_EQ(got, expected) << name << ", " << count << " pixels";
         };
-        check("blended", [&](uint32_t* f) { BlendLines<BlendMode::Normal>(f, stride, kRows, line.data(), count); },
-              [&](uint32_t* f) { BlendLinePortable<BlendMode::Normal>(f, line.data(), count); });
-        check("additive", [&](uint32_t* f) { BlendLines<BlendMode::Add>(f, stride, kRows, cut.data(), count); },
-              [&](uint32_t* f) { BlendLinePortable<BlendMode::Add>(f, cut.data(), count); });
-        check("cut out", [&](uint32_t* f) { CutOutLines(f, stride, kRows, cut.data(), count); },
-              [&](uint32_t* f) { CutOutLinePortable(f, cut.data(), count); });
-        check("one word", [&](uint32_t* f) { BlendOneWordLines(f, stride, kRows, line[0], count); },
-              [&](uint32_t* f) { BlendOneWordPortable(f, line[0], count); });
+        check(
+            "blended", [&](uint32_t* f) { BlendLines<BlendMode::Normal>(f, stride, kRows, line.data(), count); },
+            [&](uint32_t* f) { BlendLinePortable<BlendMode::Normal>(f, line.data(), count); });
+        check(
+            "additive", [&](uint32_t* f) { BlendLines<BlendMode::Add>(f, stride, kRows, cut.data(), count); },
+            [&](uint32_t* f) { BlendLinePortable<BlendMode::Add>(f, cut.data(), count); });
+        check(
+            "cut out", [&](uint32_t* f) { CutOutLines(f, stride, kRows, cut.data(), count); },
+            [&](uint32_t* f) { CutOutLinePortable(f, cut.data(), count); });
+        check(
+            "one word", [&](uint32_t* f) { BlendOneWordLines(f, stride, kRows, line[0], count); },
+            [&](uint32_t* f) { BlendOneWordPortable(f, line[0], count); });
     }
 }
 

@@ -28,22 +28,25 @@ TEST(FingerPointer, EveryPressIsReadByAStepAndOnlyTheFirstFingerCounts) {
         const char* name;
         std::vector<Step> steps;
     } kCases[] = {
-        {"a tap between two steps is down for one", {{{{D, 1, 10, 20}, {U, 1, 10, 20}}, true, 10, 20}, {{}, false, 10, 20}}},
+        {"a tap between two steps is down for one",
+         {{{{D, 1, 10, 20}, {U, 1, 10, 20}}, true, 10, 20}, {{}, false, 10, 20}}},
         {"a held finger is down until it lifts",
          {{{{D, 1, 10, 20}}, true, 10, 20}, {{}, true, 10, 20}, {{{U, 1, 10, 20}}, false, 10, 20}}},
         {"a drag moves the pointer while down",
-         {{{{D, 1, 100, 400}}, true, 100, 400}, {{{M, 1, 160, 400}}, true, 160, 400},
+         {{{{D, 1, 100, 400}}, true, 100, 400},
+          {{{M, 1, 160, 400}}, true, 160, 400},
           {{{M, 1, 300, 410}, {U, 1, 310, 410}}, false, 310, 410}}},
         {"a second finger is ignored",
-         {{{{D, 1, 10, 20}, {D, 2, 500, 500}}, true, 10, 20}, {{{M, 2, 600, 600}, {U, 2, 600, 600}}, true, 10, 20},
+         {{{{D, 1, 10, 20}, {D, 2, 500, 500}}, true, 10, 20},
+          {{{M, 2, 600, 600}, {U, 2, 600, 600}}, true, 10, 20},
           {{{U, 1, 11, 21}}, false, 11, 21}}},
         {"the first finger lifted, another one is the pointer",
-         {{{{D, 1, 10, 20}, {U, 1, 10, 20}, {D, 2, 50, 60}}, true, 50, 60}, {{}, true, 50, 60},
+         {{{{D, 1, 10, 20}, {U, 1, 10, 20}, {D, 2, 50, 60}}, true, 50, 60},
+          {{}, true, 50, 60},
           {{{U, 2, 50, 60}}, false, 50, 60}}},
         {"two taps between two steps: the first is read, the second's place kept",
          {{{{D, 1, 10, 20}, {U, 1, 10, 20}, {D, 1, 30, 40}, {U, 1, 30, 40}}, true, 30, 40}, {{}, false, 30, 40}}},
-        {"an up or a move with no finger down does nothing",
-         {{{{U, 3, 10, 20}, {M, 3, 70, 80}}, false, 0, 0}}},
+        {"an up or a move with no finger down does nothing", {{{{U, 3, 10, 20}, {M, 3, 70, 80}}, false, 0, 0}}},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);

@@ -78,8 +78,7 @@ public:
     // Up to the first audience: the opening news clicked away and the first
     // hero standing before the king.
     static bool ToFirstAudience() {
-        return StartGame() && DismissNews() &&
-               RunUntil([] { return Campaign.visitStage == Visit::Audience; }, 400);
+        return StartGame() && DismissNews() && RunUntil([] { return Campaign.visitStage == Visit::Audience; }, 400);
     }
 
     // Lets the autoplayer play until the condition holds, checking after

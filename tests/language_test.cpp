@@ -45,29 +45,29 @@ struct LanguageCase {
 TEST(ChooseLanguage, TheOverrideThenTheLocaleAsGettextReadsIt) {
     using L = Language;
     const LanguageCase cases[] = {
-        {nullptr, nullptr, nullptr, nullptr, nullptr, L::Japanese},           // nothing set
+        {nullptr, nullptr, nullptr, nullptr, nullptr, L::Japanese},  // nothing set
         {nullptr, nullptr, nullptr, nullptr, "C", L::Japanese},
         {nullptr, nullptr, nullptr, nullptr, "POSIX", L::Japanese},
         {nullptr, nullptr, nullptr, nullptr, "C.UTF-8", L::Japanese},
         {nullptr, nullptr, nullptr, nullptr, "ja_JP.UTF-8", L::Japanese},
         {nullptr, nullptr, nullptr, nullptr, "en_GB.UTF-8", L::English},
-        {nullptr, nullptr, nullptr, nullptr, "de_DE.UTF-8", L::English},      // any other language: English
+        {nullptr, nullptr, nullptr, nullptr, "de_DE.UTF-8", L::English},         // any other language: English
         {nullptr, nullptr, "ja_JP.UTF-8", nullptr, "en_US.UTF-8", L::Japanese},  // LC_ALL wins
-        {nullptr, nullptr, "", "fr_FR.UTF-8", "ja_JP.UTF-8", L::English},     // then LC_MESSAGES
-        {nullptr, "ja:en", nullptr, nullptr, "en_US.UTF-8", L::Japanese},     // LANGUAGE's first entry
+        {nullptr, nullptr, "", "fr_FR.UTF-8", "ja_JP.UTF-8", L::English},        // then LC_MESSAGES
+        {nullptr, "ja:en", nullptr, nullptr, "en_US.UTF-8", L::Japanese},        // LANGUAGE's first entry
         {nullptr, "en_GB:ja", nullptr, nullptr, "ja_JP.UTF-8", L::English},
-        {nullptr, "en", nullptr, nullptr, "C", L::Japanese},                  // LANGUAGE is ignored under C
+        {nullptr, "en", nullptr, nullptr, "C", L::Japanese},  // LANGUAGE is ignored under C
         {nullptr, "en", nullptr, nullptr, nullptr, L::Japanese},
-        {"en", nullptr, nullptr, nullptr, "ja_JP.UTF-8", L::English},         // QUORVATH_LANG overrides
+        {"en", nullptr, nullptr, nullptr, "ja_JP.UTF-8", L::English},  // QUORVATH_LANG overrides
         {"ja", "en", "en_US.UTF-8", nullptr, "en_US.UTF-8", L::Japanese},
-        {"fr", nullptr, nullptr, nullptr, "ja_JP.UTF-8", L::Japanese},        // an unknown override is no override
-        {nullptr, nullptr, nullptr, nullptr, "jam", L::English},              // not Japanese, only alike
+        {"fr", nullptr, nullptr, nullptr, "ja_JP.UTF-8", L::Japanese},  // an unknown override is no override
+        {nullptr, nullptr, nullptr, nullptr, "jam", L::English},        // not Japanese, only alike
     };
     for (const LanguageCase& c : cases) {
         LanguageEnvironment e{c.override, c.language, c.all, c.messages, c.lang};
         EXPECT_EQ(ChooseLanguage(e), c.expected)
-            << (c.override ? c.override : "-") << " " << (c.language ? c.language : "-") << " "
-            << (c.all ? c.all : "-") << " " << (c.messages ? c.messages : "-") << " " << (c.lang ? c.lang : "-");
+            << (c.override ? c.override : "-") << " " << (c.language ? c.language : "-") << " " << (c.all ? c.all : "-")
+            << " " << (c.messages ? c.messages : "-") << " " << (c.lang ? c.lang : "-");
     }
 }
 
@@ -133,7 +133,7 @@ TEST_F(InEnglish, EnglishBecomesHalfWidthGlyphsEightTexelsApart) {
     const int32_t* words = TextSlots[SpareTextSlot];
     ASSERT_EQ(words[0], 5);
     EXPECT_EQ(words[1], kLatinFirstGlyph + ('H' - ' '));
-    EXPECT_EQ(words[3], kLatinFirstGlyph);  // the blank stays a half-width blank
+    EXPECT_EQ(words[3], kLatinFirstGlyph);                // the blank stays a half-width blank
     EXPECT_EQ(words[4], kLatinFirstGlyph + ('5' - ' '));  // no widening
     EXPECT_EQ(TextSlotWidth(SpareTextSlot), 5 * 8);
     EXPECT_TRUE(TextSlotHasLatin(SpareTextSlot));
@@ -258,7 +258,8 @@ TEST_F(InEnglish, EveryNameAndItemFitsItsBoxes) {
         ExpectFits(kHeroCard, Format("%s：ＬＶ%d"_sj, name, 99).c_str());
         ExpectFits(kEndingHero, Format("ゆうしゃ%s！！"_sj, name).c_str());
     }
-    for (int t = 0; t < kPersonalityCount; ++t) ExpectFits(kHeroCard, Format("せいかく：%s"_sj, PersonalityName(t)).c_str());
+    for (int t = 0; t < kPersonalityCount; ++t)
+        ExpectFits(kHeroCard, Format("せいかく：%s"_sj, PersonalityName(t)).c_str());
     static constexpr const char* kEquipFormats[4] = {"%s　／　こうげき：%d"_sj, "%s　／　ぼうぎょ：%d"_sj,
                                                      "%s　／　おもさ：%d"_sj, "%s　／　まりょく：%d"_sj};
     static constexpr const char* kShopFormats[4] = {"%s　こうげき：%d"_sj, "%s　ぼうぎょ：%d"_sj, "%s　おもさ：%d"_sj,
@@ -310,18 +311,18 @@ TEST_F(InEnglish, EveryMessageWindowLineFitsWithTheWidestNames) {
     ExpectFits(kRoadLog, "しんりゃくされてしまいました！！"_sj);
 
     // The castle's window: the audience, the merchant, the end.
-    for (const char* format : {"%s：ごきげんよう　おうさま！"_sj, "%s：では　いってまいります！"_sj,
-                               "%s：ありがとうございます"_sj})
+    for (const char* format :
+         {"%s：ごきげんよう　おうさま！"_sj, "%s：では　いってまいります！"_sj, "%s：ありがとうございます"_sj})
         ExpectFits(kCastleLog, Format(format, hero).c_str());
     ExpectFits(kCastleLog, Format("%sは%sをそうびした！"_sj, hero, item).c_str());
     ExpectFits(kCastleLog, Format("しょうかいりょう%dゴールドになりやす！"_sj, 99999).c_str());
     for (const char* line :
          {"　まおうをたおしてくるのでしえんしてください！"_sj, "しょうにん：いらっしゃいませ、おうさま！"_sj,
           "　きょうもいいものがそろってますぜ！"_sj, "ゆうしゃがたずねてきた"_sj,
-          "おうさま：ぜんいんとつげき～～～～～ッ！！！"_sj, "ゆうしゃはぜんいんとつげきした！"_sj,
-          "ジャキーン！"_sj, "しょうにん：あたらしいゆうしゃのこうほですね！"_sj,
-          "しょうにん：まいどあり～～～ッッ！！"_sj, "あたらしいゆうしゃがなかまになった！"_sj,
-          "しょうにん：おかねがたりませんぜ"_sj, "おうさまのかつやくによりへいわはまもられた！"_sj, "　"_sj})
+          "おうさま：ぜんいんとつげき～～～～～ッ！！！"_sj, "ゆうしゃはぜんいんとつげきした！"_sj, "ジャキーン！"_sj,
+          "しょうにん：あたらしいゆうしゃのこうほですね！"_sj, "しょうにん：まいどあり～～～ッッ！！"_sj,
+          "あたらしいゆうしゃがなかまになった！"_sj, "しょうにん：おかねがたりませんぜ"_sj,
+          "おうさまのかつやくによりへいわはまもられた！"_sj, "　"_sj})
         ExpectFits(kCastleLog, line);
 }
 
@@ -332,8 +333,9 @@ TEST_F(InEnglish, EveryScreenLineFitsItsBox) {
         ExpectFits(kPauseRow, row);
     ExpectFits(kMenuTitle, "メニューッ！"_sj);
     ExpectFits(kMenuTitle, "オプショーン！"_sj);
-    for (const char* row : {"サウンド：　ＯＦＦ"_sj, "サウンド：　　ＯＮ"_sj, "ニュース：　ＯＦＦ"_sj, "ニュース：　　ＯＮ"_sj,
-                            "ログ：ごちゃごちゃ"_sj, "ログ：　　あっさり"_sj, "ことば：にほんご"_sj})
+    for (const char* row :
+         {"サウンド：　ＯＦＦ"_sj, "サウンド：　　ＯＮ"_sj, "ニュース：　ＯＦＦ"_sj, "ニュース：　　ＯＮ"_sj,
+          "ログ：ごちゃごちゃ"_sj, "ログ：　　あっさり"_sj, "ことば：にほんご"_sj})
         ExpectFits(kOptionsRow, row);
     ExpectFits(kTitleLine, "ーＴｏｒｂａｎー"_sj);
     ExpectFits(kEndingTop, "まおうをたおしたのは・・・"_sj);
@@ -349,7 +351,8 @@ TEST_F(InEnglish, EveryScreenLineFitsItsBox) {
 
 // The switches line up as the Japanese ones do: every row as wide as its pair.
 TEST_F(InEnglish, TheOptionsRowsLineUp) {
-    const char* rows[] = {"サウンド：　ＯＦＦ"_sj, "サウンド：　　ＯＮ"_sj, "ニュース：　ＯＦＦ"_sj, "ニュース：　　ＯＮ"_sj};
+    const char* rows[] = {"サウンド：　ＯＦＦ"_sj, "サウンド：　　ＯＮ"_sj, "ニュース：　ＯＦＦ"_sj,
+                          "ニュース：　　ＯＮ"_sj};
     TextToSlot(SpareTextSlot, rows[0]);
     const int width = TextSlotWidth(SpareTextSlot);
     for (const char* row : rows) {
@@ -411,13 +414,20 @@ struct ShownSlot {
 std::vector<ShownSlot> SlotsShown() {
     switch (Scene) {
         case SceneId::Kingdom:
-            return {{CastleLogSlot, &kCastleLog}, {CastleLogPreviousSlot, &kCastleLog}, {RoadLogSlot, &kRoadLog},
-                    {RoadLogPreviousSlot, &kRoadLog}, {NewsSlot, &kNews},     {HeroCardNameSlot, &kHeroCard},
-                    {HeroCardTemperamentSlot, &kHeroCard}, {EquipItemLineSlot, &kEquipLine},
+            return {{CastleLogSlot, &kCastleLog},
+                    {CastleLogPreviousSlot, &kCastleLog},
+                    {RoadLogSlot, &kRoadLog},
+                    {RoadLogPreviousSlot, &kRoadLog},
+                    {NewsSlot, &kNews},
+                    {HeroCardNameSlot, &kHeroCard},
+                    {HeroCardTemperamentSlot, &kHeroCard},
+                    {EquipItemLineSlot, &kEquipLine},
                     {EquipItemDescriptionSlot, &kEquipLine}};
         case SceneId::PauseMenu:
-            return {{PauseMenuFirstRowSlot, &kPauseRow}, {PauseMenuFirstRowSlot + 1, &kPauseRow},
-                    {PauseMenuFirstRowSlot + 2, &kPauseRow}, {PauseMenuTitleSlot, &kMenuTitle}};
+            return {{PauseMenuFirstRowSlot, &kPauseRow},
+                    {PauseMenuFirstRowSlot + 1, &kPauseRow},
+                    {PauseMenuFirstRowSlot + 2, &kPauseRow},
+                    {PauseMenuTitleSlot, &kMenuTitle}};
         case SceneId::Ending:
             if (EndingStage() < 1) return {};  // the kingdom's lines until the ending writes its own
             return {{EndingFirstLineSlot, &kEndingTop},        {EndingFirstLineSlot + 1, &kEndingHero},
@@ -438,9 +448,8 @@ void ExpectShownSlotsEnglish(int step) {
         const int32_t* words = TextSlots[s.slot];
         const int count = std::min<int32_t>(words[0], kTextSlotWords - 1);
         for (int i = 0; i < count; ++i) {
-            ASSERT_GE(words[1 + i], kLatinFirstGlyph)
-                << "step " << step << ": slot " << s.slot << " (" << s.box->where << ") draws Japanese glyph "
-                << words[1 + i];
+            ASSERT_GE(words[1 + i], kLatinFirstGlyph) << "step " << step << ": slot " << s.slot << " (" << s.box->where
+                                                      << ") draws Japanese glyph " << words[1 + i];
         }
         const float right = s.box->left + static_cast<float>(TextSlotWidth(s.slot)) * s.box->scale;
         ASSERT_LE(right, s.box->right) << "step " << step << ": slot " << s.slot << " runs past " << s.box->where;

@@ -625,7 +625,8 @@ TEST(MusicOnADevice, ATuneAskedForBeforeTheSoundfontLoadedStartsFromItsBeginning
     size_t held = 0;
     for (size_t i = 0; i < loudness.size(); ++i)
         if (loudness[i] > loudest / 2) held = i + 1;
-    EXPECT_GE(held * window, noteValues * 4 / 5) << "the note was held for " << held * 10 << " ms, not from its beginning";
+    EXPECT_GE(held * window, noteValues * 4 / 5)
+        << "the note was held for " << held * 10 << " ms, not from its beginning";
     ReleaseMusic();
     ReleaseSound();
     alarm(0);

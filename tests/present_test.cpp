@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <string>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/backend/display.h"
@@ -71,9 +71,10 @@ protected:
             const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch);
             for (int x = 0; x < s->w; ++x) {
                 const bool inFrame = x >= v.x && x < v.x + v.width && y >= v.y && y < v.y + v.height;
-                const uint32_t want = inFrame ? frame[size_t(FramePixelUnder(y - v.y, v.height, kScreenHeight)) * kScreenWidth +
-                                                      size_t(FramePixelUnder(x - v.x, v.width, kScreenWidth))]
-                                              : 0u;
+                const uint32_t want =
+                    inFrame ? frame[size_t(FramePixelUnder(y - v.y, v.height, kScreenHeight)) * kScreenWidth +
+                                    size_t(FramePixelUnder(x - v.x, v.width, kScreenWidth))]
+                            : 0u;
                 wrong += (row[x] & 0xFFFFFF) != (want & 0xFFFFFF);
             }
         }
@@ -146,9 +147,7 @@ TEST_F(PresentTest, AShrunkFrameIsShownWhole) {
 // wide, and the picture held between presents gives, from the changed
 // rectangles alone, what a whole present gives.
 TEST_F(PresentTest, AFilledFrameIsSharpAndItsRectanglesAreEnough) {
-    const struct {
-        int width, height;
-    } kSizes[] = {{1366, 768}, {2532, 1170}};
+    const struct { int width, height; } kSizes[] = {{1366, 768}, {2532, 1170}};
     for (const auto& size : kSizes) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
         Resize(size.width, size.height);
@@ -162,7 +161,8 @@ TEST_F(PresentTest, AFilledFrameIsSharpAndItsRectanglesAreEnough) {
         ASSERT_TRUE(v.width == s->w || v.height == s->h);
         auto at = [&](int x, int y) {
             return *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch +
-                                                      size_t(x) * 4) & 0xFFFFFF;
+                                                      size_t(x) * 4) &
+                   0xFFFFFF;
         };
         long offMiddle = 0, lit = 0;
         const double across = double(v.width) / kStepWidth, down = double(v.height) / kStepHeight;
@@ -230,7 +230,8 @@ TEST_F(PresentTest, WholeFrameStepsShowTheFrameAtWholeMultiplesOnly) {
             const bool inFrame = x >= v.x && x < v.x + v.width && y >= v.y && y < v.y + v.height;
             const uint32_t want = inFrame ? frame[size_t(y - v.y) * kScreenWidth + size_t(x - v.x)] & 0xFFFFFF : 0u;
             wrong += (*reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch +
-                                                         size_t(x) * 4) & 0xFFFFFF) != want;
+                                                         size_t(x) * 4) &
+                      0xFFFFFF) != want;
         }
     EXPECT_EQ(wrong, 0);
     BackendSetWholeFrameSteps(false);

@@ -176,7 +176,8 @@ TEST(Screens, OfAGameTheAutoplayerWins) {
               0.99);
 
     // The first audience: the named hero's three commands and his card.
-    ASSERT_TRUE(Capture("audience", [] { return Campaign.visitStage == Visit::Audience && NoRipple(); }, 400));
+    ASSERT_TRUE(Capture(
+        "audience", [] { return Campaign.visitStage == Visit::Audience && NoRipple(); }, 400));
     for (int32_t icon : {IconEquip, IconSortie, IconCharge}) {
         int shown = 0;
         while (ButtonList.entries[shown] != icon) ++shown;
@@ -192,8 +193,8 @@ TEST(Screens, OfAGameTheAutoplayerWins) {
     EXPECT_GT(CountPixels(8, 184, 172, 16, White), 40);
 
     // The merchant's shop: fifteen buttons, and the way back.
-    ASSERT_TRUE(Capture("shop", [] { return Campaign.visitStage == Visit::Shop && Shop.stage == 1 && NoRipple(); },
-                        400));
+    ASSERT_TRUE(Capture(
+        "shop", [] { return Campaign.visitStage == Visit::Shop && Shop.stage == 1 && NoRipple(); }, 400));
     for (int slot = 0; slot < kShopShelfSize; ++slot) {
         const int32_t ch = ShopShelf[slot];
         const bool affordable = ch == RecruitSlot ? Campaign.gold >= Campaign.recruitFee
@@ -209,9 +210,9 @@ TEST(Screens, OfAGameTheAutoplayerWins) {
 
     // The equip bar, risen all the way: one frame for every kind of item
     // held, nothing after the last, and the bar's four commands.
-    ASSERT_TRUE(Capture("equip_bar", [] {
-        return Campaign.visitStage == Visit::EquipOpen && Campaign.viewOffsetY <= -160 && NoRipple();
-    }, 2000));
+    ASSERT_TRUE(Capture(
+        "equip_bar",
+        [] { return Campaign.visitStage == Visit::EquipOpen && Campaign.viewOffsetY <= -160 && NoRipple(); }, 2000));
     const int shown = EquipBar.shownCount;
     ASSERT_GT(shown, 0);
     for (int k = 0; k < shown && k < 7; ++k)
@@ -231,9 +232,10 @@ TEST(Screens, OfAGameTheAutoplayerWins) {
     ExpectHitPointBar(UnitPool[Field.frontHeroSlot]);
 
     // The demon king beaten: the victory banner, turned as it came to rest.
-    ASSERT_TRUE(Capture("victory", [] {
-        return Campaign.phase == CampaignPhase::Victory && Campaign.endStage == 2 && Campaign.endTimer > 30;
-    }, 40000));
+    ASSERT_TRUE(Capture(
+        "victory",
+        [] { return Campaign.phase == CampaignPhase::Victory && Campaign.endStage == 2 && Campaign.endTimer > 30; },
+        40000));
     EXPECT_GT(PictureOnScreen(kSystemSheet, 0, 96, 128, 64, 0, 32, 2, 255, Campaign.bannerRotation).Fraction(), 0.95);
 
     // The ending: the nine lines about the champion, in white.
@@ -249,9 +251,9 @@ TEST(Screens, TheDefeatBanner) {
     ASSERT_TRUE(game.Started());
     SetFramePainting(false);
     AutoplayStart({.passiveKing = true});
-    ASSERT_TRUE(Capture("defeat", [] {
-        return Campaign.phase == CampaignPhase::Defeat && Campaign.endStage == 2 && NoRipple();
-    }, 5000));
+    ASSERT_TRUE(Capture(
+        "defeat", [] { return Campaign.phase == CampaignPhase::Defeat && Campaign.endStage == 2 && NoRipple(); },
+        5000));
     EXPECT_GT(PictureOnScreen(kSystemSheet, 128, 96, 128, 64, 112, 64, 2).Fraction(), 0.99);
 }
 

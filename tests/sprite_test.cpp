@@ -227,11 +227,11 @@ TEST_F(SpriteTest, UnrotatedDrawingMatchesThePixelByPixelRules) {
         int blend;
     };
     const Case cases[] = {
-        {10.1f, 20.3f, 1, 1, 0xFFFFFFFF, kBlendNormal},    // text-sized
-        {100.2f, 50.1f, 4, 4, 0xFF0A0A0A, kBlendNormal},   // a dark outline pass
-        {300.1f, 10.2f, -3, 2, 0xC0FF8040, kBlendNormal},  // mirrored, tinted, half alpha
-        {-20.3f, 250.2f, 1.5f, 2.5f, 0xFFFFFFFF, kBlendAdd},  // off the left and bottom edges
-        {400.4f, -10.2f, 2, -2, 0xFF8080FF, kBlendDarken},    // flipped, off the top
+        {10.1f, 20.3f, 1, 1, 0xFFFFFFFF, kBlendNormal},         // text-sized
+        {100.2f, 50.1f, 4, 4, 0xFF0A0A0A, kBlendNormal},        // a dark outline pass
+        {300.1f, 10.2f, -3, 2, 0xC0FF8040, kBlendNormal},       // mirrored, tinted, half alpha
+        {-20.3f, 250.2f, 1.5f, 2.5f, 0xFFFFFFFF, kBlendAdd},    // off the left and bottom edges
+        {400.4f, -10.2f, 2, -2, 0xFF8080FF, kBlendDarken},      // flipped, off the top
         {50.1f, 100.1f, 0.7f, 0.6f, 0xFFFFFFFF, kBlendNormal},  // shrunk: texels skipped
         // Texels two and four pixels wide, tinted, cut by the left edge.
         {200.3f, 150.2f, 2, 2, 0xFF9B9BFF, kBlendNormal},

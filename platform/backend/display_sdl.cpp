@@ -378,7 +378,8 @@ bool BackendPresent(const uint32_t* pixels, const FrameRect* rects, int count) {
     bool ok = false;
     const bool unchanged = rects && count == 0 && !repaint;
     if (v.steps > 0 && !v.Whole() && TakesOurWords(surface))
-        ok = unchanged || (DrawFilled(pixels, surface, v, rects, count) && SDL_UpdateWindowSurface(attachedWindow) == 0);
+        ok =
+            unchanged || (DrawFilled(pixels, surface, v, rects, count) && SDL_UpdateWindowSurface(attachedWindow) == 0);
     else {
         steppedWholeNext = true;  // the held picture misses this frame
         ok = whole ? DrawFrame(pixels, surface, v) && SDL_UpdateWindowSurface(attachedWindow) == 0

@@ -287,10 +287,10 @@ void LoadOnOneThread() {
 // The line said when no soundfont loads.
 void SayNoMusic(const std::string& lookedFor, const std::string& refused) {
     if (refused.empty())
-        std::fprintf(stderr, "quorvath: there is no General MIDI soundfont (looked for %s): the game plays without music\n",
+        std::fprintf(stderr,
+                     "quorvath: there is no General MIDI soundfont (looked for %s): the game plays without music\n",
                      lookedFor.c_str());
-    else
-        std::fprintf(stderr, "quorvath: %s: the game plays without music\n", refused.c_str());
+    else std::fprintf(stderr, "quorvath: %s: the game plays without music\n", refused.c_str());
 }
 
 // Makes the synthesiser and loads into it the first of its soundfonts that
@@ -315,7 +315,8 @@ bool Load(Synth* s) {
         if (!fluid_is_soundfont(path)) continue;
         std::string why;
         if (!SoundfontFits(path, s->inUseBefore, inUseAtFirstLook, &why)) {
-            refused += std::string(refused.empty() ? "" : "; ") + "the soundfont " + path + " cannot be loaded (" + why + ")";
+            refused +=
+                std::string(refused.empty() ? "" : "; ") + "the soundfont " + path + " cannot be loaded (" + why + ")";
             continue;
         }
         if (fluid_synth_sfload(s->synth, path, 1) != FLUID_FAILED) {

@@ -88,7 +88,9 @@ extern "C" int SDL_UpdateWindowSurface(SDL_Window* window) {
         presented = true;
         std::fprintf(stderr, "first frame presented after %.1f ms (window after %.1f ms, %.0f ms of CPU, %s, %s)\n",
                      SinceStartMs(), windowMs, CpuMs(), audioOpen ? "audio device open" : "no audio device",
-                     soundfontLoaded ? "soundfont loaded" : soundfontLoading ? "soundfont loading" : "no soundfont");
+                     soundfontLoaded    ? "soundfont loaded"
+                     : soundfontLoading ? "soundfont loading"
+                                        : "no soundfont");
         SDL_Event quit{};
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit);

@@ -144,10 +144,16 @@ bool ToSjis(const std::string& utf8, std::string* out) {
         char32_t c = 0;
         int extra = 0;
         if (lead < 0x80) c = lead;
-        else if ((lead & 0xE0) == 0xC0) { c = lead & 0x1F; extra = 1; }
-        else if ((lead & 0xF0) == 0xE0) { c = lead & 0x0F; extra = 2; }
-        else if ((lead & 0xF8) == 0xF0) { c = lead & 0x07; extra = 3; }
-        else return false;
+        else if ((lead & 0xE0) == 0xC0) {
+            c = lead & 0x1F;
+            extra = 1;
+        } else if ((lead & 0xF0) == 0xE0) {
+            c = lead & 0x0F;
+            extra = 2;
+        } else if ((lead & 0xF8) == 0xF0) {
+            c = lead & 0x07;
+            extra = 3;
+        } else return false;
         ++i;
         for (int k = 0; k < extra; ++k, ++i) {
             if (i >= utf8.size() || (static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) return false;
@@ -198,7 +204,7 @@ void Extract(const std::string& text, const std::string& name, std::vector<Entry
             --i;
             continue;
         }
-        if (c == '\'' ) {  // a character literal: '"' must not start a string
+        if (c == '\'') {  // a character literal: '"' must not start a string
             size_t j = i + 1;
             while (j < text.size() && text[j] != '\'') j += text[j] == '\\' ? 2 : 1;
             i = j;
@@ -314,8 +320,9 @@ int Table(int argc, char** argv) {
         rows.emplace_back(key, &e);
     }
     std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
-        return std::lexicographical_compare(a.first.begin(), a.first.end(), b.first.begin(), b.first.end(),
-                                            [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
+        return std::lexicographical_compare(
+            a.first.begin(), a.first.end(), b.first.begin(), b.first.end(),
+            [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
     });
     std::ostringstream out;
     out << "// Made by quorvath-po from po/en.po: do not edit.\n"
@@ -327,7 +334,8 @@ int Table(int argc, char** argv) {
     }
     if (rows.empty()) out << "    {\"\", \"\"},\n";
     out << "};\n"
-           "const int kEnglishMessageCount = " << rows.size() << ";\n";
+           "const int kEnglishMessageCount = "
+        << rows.size() << ";\n";
     return WriteOutput(argv[2], out.str());
 }
 
@@ -375,6 +383,7 @@ int main(int argc, char** argv) {
     else if (mode == "table") status = Table(argc, argv);
     else if (mode == "check") status = Check(argc, argv);
     if (status == 2)
-        std::fprintf(stderr, "usage: quorvath-po pot OUT.pot SOURCE_ROOT FILE... | table OUT.cpp IN.po | check IN.pot IN.po\n");
+        std::fprintf(stderr,
+                     "usage: quorvath-po pot OUT.pot SOURCE_ROOT FILE... | table OUT.cpp IN.po | check IN.pot IN.po\n");
     return status;
 }

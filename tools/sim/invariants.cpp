@@ -28,8 +28,7 @@ bool QueueHolds(char* problem, size_t size) {
             return false;
         }
         seen[slot] = true;
-        const bool chargedVisitor =
-            place == 0 && u->state == Advancing && Campaign.visitStage == Visit::WalkOut;
+        const bool chargedVisitor = place == 0 && u->state == Advancing && Campaign.visitStage == Visit::WalkOut;
         if (u->state != Waiting && !chargedVisitor) {
             std::snprintf(problem, size, "waiting place %d holds hero %d in state %d", place, slot, u->state);
             return false;
