@@ -23,7 +23,7 @@ inline constexpr size_t kMaxRequest = 64;
 // error when the variable is set but names no open descriptor) leaves the
 // game without one.
 bool OpenStateChannelFromEnvironment();
-// The same for a descriptor spec ("N" or "R,W") and a frame file (or null).
+// The same for the descriptors named as "N" or "R,W" and a frame file (or null).
 bool OpenStateChannel(const char* fds, const char* frameFile);
 void CloseStateChannel();
 bool StateChannelOpen();

@@ -186,7 +186,7 @@ TEST(StateChannelOpen, RefusesWhatNamesNoOpenDescriptor) {
     close(pipeEnds[1]);
     const std::string closed = r + "," + w;
     const char* bad[] = {"", "x", "3x", "-1", "3,", ",3", "99999999999", "1048577", closed.c_str()};
-    for (const char* spec : bad) EXPECT_FALSE(OpenStateChannel(spec, nullptr)) << spec;
+    for (const char* named : bad) EXPECT_FALSE(OpenStateChannel(named, nullptr)) << named;
     EXPECT_FALSE(OpenStateChannel(nullptr, nullptr));
     EXPECT_FALSE(StateChannelOpen());
 }

@@ -41,8 +41,8 @@ for midi in "$build"/sound/*.mid; do
         printf '%-6s %7s %9d %8.1f %6s %8s %8s %10s\n' "$name" "$q" "$bytes" "$(awk -v b="$bytes" -v s="$seconds" 'BEGIN { print b * 8 / s / 1000 }')" \
             "$(figure "$work/$name-q$q.wav" integrated_lufs)" "$(figure "$work/$name-q$q.wav" true_peak_dbtp)" \
             "$(figure "$work/$name.wav" integrated_lufs)" "$(figure "$work/$name-diff.wav" integrated_lufs)"
-        spectrogram "$work/$name-q$q.wav" "$name: Ogg Vorbis quality $q" "$work/$name-q$q-spec.png"
-        spectrogram "$work/$name-diff.wav" "$name: the difference at quality $q" "$work/$name-diff-spec.png"
-        convert "$work/$name-ref.png" "$work/$name-q$q-spec.png" "$work/$name-diff-spec.png" -append "$out/$name-q$q.png"
+        spectrogram "$work/$name-q$q.wav" "$name: Ogg Vorbis quality $q" "$work/$name-q$q-spectrogram.png"
+        spectrogram "$work/$name-diff.wav" "$name: the difference at quality $q" "$work/$name-diff-spectrogram.png"
+        convert "$work/$name-ref.png" "$work/$name-q$q-spectrogram.png" "$work/$name-diff-spectrogram.png" -append "$out/$name-q$q.png"
     done
 done
