@@ -137,6 +137,20 @@ cmd_check() {
     exit $status
 }
 
+# A cross build's part of the test command: once its libraries, built in
+# the background by PID into DEPS/, are there, BUILD makes it with warnings
+# as errors and its tests run in FOLDER.
+test_cross_build() {  # WHAT PID DEPS BUILD FOLDER
+    local what=$1 pid=$2 deps=$3 build=$4 folder=$5
+    if wait "$pid" && "$build" -DQUORVATH_WERROR=ON; then
+        (cd "$folder" && ctest --output-on-failure)
+    else
+        tail -n 30 "$deps/build.log" >&2
+        echo "the $what build could not be made" >&2
+        return 1
+    fi
+}
+
 cmd_test() {
     # The browser build's test and the Windows build's (QUORVATH_WEB_TEST=0
     # and QUORVATH_WINDOWS_TEST=0 leave them out) install with everything else.
@@ -180,25 +194,13 @@ cmd_test() {
     configure build-sanitize -DQUORVATH_TESTS=ON -DQUORVATH_SANITIZE=ON -DQUORVATH_WERROR=ON
     cmake --build build-sanitize -j "$(nproc)"
     (cd build-sanitize && ctest --output-on-failure -j "$(nproc)") || status=1
-    # Last, the browser build played in headless Chromium.
+    # Last, the browser build played in headless Chromium, then the Windows
+    # build, its zip and its installer played under Wine.
     if [ $web = 1 ]; then
-        if wait "$web_libraries" && build_web -DQUORVATH_WERROR=ON; then
-            (cd build-web && ctest --output-on-failure) || status=1
-        else
-            tail -n 30 build-web-deps/build.log >&2
-            echo "the browser build could not be made" >&2
-            status=1
-        fi
+        test_cross_build browser "$web_libraries" build-web-deps build_web build-web || status=1
     fi
-    # Then the Windows build, its zip and its installer played under Wine.
     if [ $windows = 1 ]; then
-        if wait "$windows_libraries" && build_windows -DQUORVATH_WERROR=ON; then
-            (cd build-windows && ctest --output-on-failure) || status=1
-        else
-            tail -n 30 build-windows-deps/build.log >&2
-            echo "the Windows build could not be made" >&2
-            status=1
-        fi
+        test_cross_build Windows "$windows_libraries" build-windows-deps build_windows build-windows || status=1
     fi
     [ "$format_status" -eq 0 ] || status=1
     if [ "$fuzz_status" -ne 0 ]; then

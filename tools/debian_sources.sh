@@ -41,3 +41,40 @@ debian_fetch_sources() {
             { cat "$src/$package.log" >&2; exit 1; }
     done
 }
+
+# debian_build_libraries DIR PREFIX FOR JOBS CONFIGURE...: builds each
+# "PACKAGE|...|OPTIONS" of the caller's LIBRARIES (its CMake options the last
+# field) from DIR/src/PACKAGE and installs it into PREFIX, configured by the
+# command CONFIGURE... (cmake, with whatever wraps it or it needs first),
+# JOBS at a time (empty: as many as the build tool likes). FOR says in what
+# it prints whom the libraries are for.
+debian_build_libraries() {
+    local dir=$1 prefix=$2 target=$3 jobs=$4
+    shift 4
+    rm -rf "$dir/build" "$prefix"
+    mkdir -p "$dir/build"
+    local entry package options log
+    for entry in "${LIBRARIES[@]}"; do
+        package=${entry%%|*}
+        read -r -a options <<<"${entry##*|}"
+        log=$dir/build/$package.log
+        echo "Building $package for $target"
+        "$@" -S "$dir/src/$package" -B "$dir/build/$package" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+            -DCMAKE_INSTALL_PREFIX="$prefix" "${options[@]}" >"$log" 2>&1 || { tail -n 30 "$log" >&2; exit 1; }
+        cmake --build "$dir/build/$package" ${jobs:+-j "$jobs"} >>"$log" 2>&1 &&
+            cmake --install "$dir/build/$package" >>"$log" 2>&1 || { tail -n 30 "$log" >&2; exit 1; }
+    done
+}
+
+# debian_mark_built DIR PREFIX WANTED: PREFIX/.built says what was built
+# (WANTED, then the source package of each of LIBRARIES), so that a later
+# call that wants the same returns at once.
+debian_mark_built() {
+    local dir=$1 prefix=$2 wanted=$3 entry
+    {
+        echo "$wanted"
+        for entry in "${LIBRARIES[@]}"; do
+            ls "$dir/src/${entry%%|*}"_*.dsc | sed 's#.*/##; s#\.dsc$##'
+        done
+    } >"$prefix/.built"
+}

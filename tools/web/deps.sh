@@ -24,32 +24,9 @@ if [ -f "$prefix/.built" ] && [ "$(head -n 1 "$prefix/.built")" = "$wanted" ]; t
     exit 0
 fi
 
-build_libraries() {
-    rm -rf "$dir/build" "$prefix"
-    mkdir -p "$dir/build"
-    local entry package options
-    for entry in "${LIBRARIES[@]}"; do
-        package=${entry%%|*}
-        read -r -a options <<<"${entry#*|}"
-        echo "Building $package for the browser"
-        emcmake cmake -S "$dir/src/$package" -B "$dir/build/$package" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-            -DCMAKE_INSTALL_PREFIX="$prefix" "${options[@]}" >"$dir/build/$package.log" 2>&1 ||
-            { tail -n 30 "$dir/build/$package.log" >&2; exit 1; }
-        cmake --build "$dir/build/$package" >>"$dir/build/$package.log" 2>&1 &&
-            cmake --install "$dir/build/$package" >>"$dir/build/$package.log" 2>&1 ||
-            { tail -n 30 "$dir/build/$package.log" >&2; exit 1; }
-    done
-}
-
 packages=()
 for entry in "${LIBRARIES[@]}"; do packages+=("${entry%%|*}"); done
 debian_private_apt "$dir"
 debian_fetch_sources "$dir/src" "${packages[@]}"
-build_libraries
-{
-    echo "$wanted"
-    for entry in "${LIBRARIES[@]}"; do
-        package=${entry%%|*}
-        ls "$dir/src/${package}"_*.dsc | sed 's#.*/##; s#\.dsc$##'
-    done
-} >"$prefix/.built"
+debian_build_libraries "$dir" "$prefix" "the browser" "" emcmake cmake
+debian_mark_built "$dir" "$prefix" "$wanted"

@@ -40,30 +40,7 @@ if [ -f "$prefix/.built" ] && [ "$(head -n 1 "$prefix/.built")" = "$wanted" ]; t
     exit 0
 fi
 
-build_libraries() {
-    rm -rf "$dir/build" "$prefix"
-    mkdir -p "$dir/build"
-    local entry package options
-    for entry in "${LIBRARIES[@]}"; do
-        package=${entry%%|*}
-        read -r -a options <<<"${entry##*|}"
-        echo "Building $package for Windows"
-        cmake -S "$dir/src/$package" -B "$dir/build/$package" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-            -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" "${options[@]}" \
-            >"$dir/build/$package.log" 2>&1 || { tail -n 30 "$dir/build/$package.log" >&2; exit 1; }
-        cmake --build "$dir/build/$package" -j "$jobs" >>"$dir/build/$package.log" 2>&1 &&
-            cmake --install "$dir/build/$package" >>"$dir/build/$package.log" 2>&1 ||
-            { tail -n 30 "$dir/build/$package.log" >&2; exit 1; }
-    done
-}
-
 debian_private_apt "$dir"
 debian_fetch_sources "$dir/src" "${versions[@]}"
-build_libraries
-{
-    echo "$wanted"
-    for pinned in "${versions[@]}"; do
-        package=${pinned%%=*}
-        ls "$dir/src/${package}"_*.dsc | sed 's#.*/##; s#\.dsc$##'
-    done
-} >"$prefix/.built"
+debian_build_libraries "$dir" "$prefix" Windows "$jobs" cmake -DCMAKE_TOOLCHAIN_FILE="$toolchain"
+debian_mark_built "$dir" "$prefix" "$wanted"
